@@ -8,9 +8,14 @@
 CMAKE_GENERATOR ?= $(if $(shell command -v ninja),Ninja,Unix Makefiles)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
+# The generator option for build folder $(1): a folder keeps the generator it
+# was first configured with, so installing or removing ninja later changes
+# nothing for it.
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G "$(CMAKE_GENERATOR)")
+
 # Configures, builds and tests one build folder: $(1) folder, $(2) options.
 define build_and_test
-	cmake -S . -B $(1) -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2)
+	cmake -S . -B $(1) $(call generator,$(1)) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2)
 	cmake --build $(1) --parallel $(JOBS)
 	ctest --test-dir $(1) --output-on-failure --parallel $(JOBS)
 endef
@@ -18,7 +23,7 @@ endef
 .PHONY: play build test test-aarch64 test-windows clean
 
 build:
-	cmake -S . -B build/release -G "$(CMAKE_GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake -S . -B build/release $(call generator,build/release) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build build/release --parallel $(JOBS)
 
 play: build

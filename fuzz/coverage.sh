@@ -20,7 +20,7 @@ fi
 
 build=build/fuzz-coverage
 generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
+[ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null && generator=(-G Ninja)
 flags="-fprofile-instr-generate -fcoverage-mapping"
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIGRA_FUZZ=ON -DBUILD_TESTING=OFF \

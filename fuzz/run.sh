@@ -19,7 +19,7 @@ targets=("$@")
 
 build=build/fuzz
 generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
+[ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null && generator=(-G Ninja)
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIGRA_SANITIZE=ON -DIGRA_FUZZ=ON \
   -DBUILD_TESTING=OFF >/dev/null
