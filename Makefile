@@ -1,8 +1,10 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # Shortcuts over CMake.
 #   make play           build the game (Release) and start it
 #   make test           build everything and run every test
 #   make test-aarch64   the same for Linux on ARM64, run under qemu-aarch64
 #   make test-windows   the same for Windows x64, run under wine
+#   make dist           the release files, reproducible, in build/dist
 #   make clean          remove the build folders
 
 CMAKE_GENERATOR ?= $(if $(shell command -v ninja),Ninja,Unix Makefiles)
@@ -20,7 +22,7 @@ define build_and_test
 	ctest --test-dir $(1) --output-on-failure --parallel $(JOBS)
 endef
 
-.PHONY: play build test test-aarch64 test-windows clean
+.PHONY: play build test test-aarch64 test-windows dist clean
 
 build:
 	cmake -S . -B build/release $(call generator,build/release) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
@@ -39,6 +41,9 @@ test-aarch64:
 test-windows: export WINEDEBUG = -all
 test-windows:
 	$(call build_and_test,build/windows,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake)
+
+dist:
+	tools/dist.sh
 
 clean:
 	rm -rf build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 /* Writes a large input to standard output without keeping it anywhere:
  *
  *   gen PREFIX FILL COUNT SUFFIX

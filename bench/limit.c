@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 /* The limit for a whole scripted game: the least a program can do to turn
  * the game's input into the game's output.  It reads standard input to its
  * end, writes the output bytes of the winning game in one write, and exits

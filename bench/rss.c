@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 /* Runs one program and reports the resources it used, for the big-input
  * benchmarks:
  *

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-2-Clause
 """Runs every benchmark of igra and prints the results as a Markdown report.
 
   python3 bench/run.py            build, check, measure, print

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 /* Starts programs many times over and times each start, for the whole-game
  * benchmark:
  *

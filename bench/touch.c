@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 /* What first use of fresh memory costs on this machine, for reading the
  * long-name benchmark: maps SIZE bytes of fresh anonymous memory, writes
  * one byte in every 4 KiB page (the kernel then supplies and zeroes each

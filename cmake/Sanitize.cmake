@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # IGRA_SANITIZE: build everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer.  The first finding ends the run: its report
 # goes to standard error and the process exits with a failure, so every test

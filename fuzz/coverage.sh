@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-2-Clause
 # Measures which lines of src/ the fuzz corpora reach: builds the fuzzers
 # with Clang's source-based coverage (build/fuzz-coverage, no sanitizers),
 # runs every input of the corpora once, and prints llvm-cov's report for the

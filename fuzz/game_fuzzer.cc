@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Fuzzes the whole game: the input bytes are standard input, played through
 // an in-memory console, without a process per run.  Each input is played
 // five ways:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Fuzzes ParseNumber with arbitrary tokens.  Everywhere: it returns, and a
 // number it gives is finite.  Where `long double` is the 80-bit format (x87:
 // x86 and x86-64 with GCC or Clang), every token is also converted by the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-2-Clause
 # Builds the libFuzzer targets with AddressSanitizer and
 # UndefinedBehaviorSanitizer (build/fuzz, Clang) and runs each for a bounded
 # time, starting from the seed corpus in fuzz/corpus/<target>.  Fails on any

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // igra: a console text adventure in three levels.
 #include "console/platform.h"
 #include "console/program.h"

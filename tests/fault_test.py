@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-2-Clause
 """Runs the igra binary in hostile surroundings and checks every byte.
 
 Each case sets up one kind of standard input or output that a console

@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-2-Clause
 """Runs recorded play-throughs against the igra binary.
 
 Each case in tests/transcripts/*.py gives the exact input bytes, the exact
 expected output bytes and exit status; standard error must stay empty.
 
   transcript_test.py --binary build/igra --list
-  transcript_test.py --binary build/igra [--prefix "qemu-aarch64 -L /x"] [CASE...]
+  transcript_test.py --binary build/igra [--prefix "qemu-aarch64 -L /x"]
+                     [--debug-file build/igra.debug [--addr2line addr2line]] [CASE...]
 
 With no CASE every case runs.  A failure prints the first differing byte
-with some context on both sides.
+with some context on both sides.  With --debug-file, every address of a
+run-time error report must also resolve, through addr2line and the game's
+debug file, to the routine, file and line that the report names beside it
+(or to some routine, file and line where it names none).
 """
 
 import argparse
 import importlib
 import os
 import pathlib
+import re
 import resource
 import select
 import shlex
@@ -45,7 +51,37 @@ def load_cases():
     return cases
 
 
-def check_output(case, actual):
+BACK_TRACE_LINE = re.compile(
+    rb"  \$([0-9A-F]{8})(?:  (\w+),  line ([0-9]+) of ([^\r\n]+))?\r\n")
+
+
+def resolve_report(report, resolver):
+    """Checks that each address of a report resolves to what it names.
+
+    resolver: (addr2line command, debug file).  Returns a problem or None.
+    """
+    addr2line, debug_file = resolver
+    lines = BACK_TRACE_LINE.findall(report)
+    command = shlex.split(addr2line) + ["-C", "-f", "-e", debug_file]
+    command += ["0x" + address.decode() for address, _, _, _ in lines]
+    answer = subprocess.run(command, capture_output=True, check=True, text=True).stdout
+    answer = answer.splitlines()
+    for index, (address, routine, line, file) in enumerate(lines):
+        function, place = answer[2 * index], answer[2 * index + 1]
+        place = place.split(" (discriminator")[0]
+        # "igra::console::InputStream::AppendRun(igra::Text&, ...)" -> "AppendRun"
+        name = function.split("(")[0].split("::")[-1]
+        if routine:
+            want = (routine.decode(), f"{file.decode()}:{line.decode()}")
+            if (name, place) != want:
+                return (f"${address.decode()} resolves to {function} at {place}, "
+                        f"but the report says {want[0]} at {want[1]}")
+        elif name == "??" or place.startswith("??"):
+            return f"${address.decode()} does not resolve: {function} at {place}"
+    return None
+
+
+def check_output(case, actual, resolver=None):
     plain, report = case.expected_parts()
     if report is None:
         if actual != plain:
@@ -59,6 +95,8 @@ def check_output(case, actual):
             f"the output after byte {len(plain)} is not the expected "
             f"run-time error report {report}:\n  {rest[:400]!r}"
         )
+    if resolver:
+        return resolve_report(rest, resolver)
     return None
 
 
@@ -183,7 +221,7 @@ def run_lines(case, command):
     return problem, got, err, process.returncode
 
 
-def check_case(name, case, command):
+def check_case(name, case, command, resolver):
     problems = []
     if case.stdin == "lines":
         problem, out, err, status = run_lines(case, command)
@@ -204,7 +242,7 @@ def check_case(name, case, command):
     if err:
         problems.append(f"standard error was written: {err[:400]!r}")
     if case.stdout == "pipe":
-        difference = check_output(case, out)
+        difference = check_output(case, out, resolver)
         if difference:
             problems.append(difference)
     return problems
@@ -220,6 +258,11 @@ def main():
     parser.add_argument("--sanitized", action="store_true",
                         help="the binary is built with sanitizers: skip the "
                              "cases that limit its address space")
+    parser.add_argument("--debug-file",
+                        help="the game's debug file: check that the addresses "
+                             "of every report resolve to what it names")
+    parser.add_argument("--addr2line", default="addr2line",
+                        help="the addr2line command for the game's machine")
     parser.add_argument("--list", action="store_true")
     parser.add_argument("cases", nargs="*")
     args = parser.parse_args()
@@ -230,6 +273,7 @@ def main():
         return 0
     selected = args.cases or list(cases)
     command = shlex.split(args.prefix) + [args.binary]
+    resolver = (args.addr2line, args.debug_file) if args.debug_file else None
     passed = failed = skipped = 0
     for name in selected:
         if name not in cases:
@@ -245,7 +289,7 @@ def main():
             skipped += 1
             print(f"skip {name}: {reason}")
             continue
-        problems = check_case(name, case, command)
+        problems = check_case(name, case, command, resolver)
         if problems:
             failed += 1
             print(f"FAIL {name}: {case.about}")

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSD-2-Clause
 # Runs the game under valgrind's memcheck: one winning game and one game
 # stopped by run-time error 106 (an answer that is not a number), each with
 # a name too long for the string's inline storage, so the name lives on the

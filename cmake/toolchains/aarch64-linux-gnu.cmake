@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 # Cross build for Linux on ARM64 with Debian's cross compiler
 # (g++-aarch64-linux-gnu); tests run under qemu-aarch64 (qemu-user).
 set(CMAKE_SYSTEM_NAME Linux)

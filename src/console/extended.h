@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Software arithmetic in the IEEE 754 80-bit double-extended format.
 //
 // Numeric answers are converted in this format and only then rounded to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Checks the software double-extended arithmetic and the conversion of typed
 // numbers bit for bit against the machine's own 80-bit `long double`, on the
 // targets that have one (x87: x86 and x86-64 with GCC or Clang).  Elsewhere

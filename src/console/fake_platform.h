@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // An in-memory platform for tests: scripted reads, captured output, and an
 // exit that throws instead of ending the process.
 #ifndef IGRA_CONSOLE_FAKE_PLATFORM_H_

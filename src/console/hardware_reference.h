@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // A reference for tests and fuzzers: the machine's own 80-bit `long double`,
 // where it is that format (x87: x86 and x86-64 with GCC or Clang), read as
 // encodings, and the conversion of typed numbers carried out step by step in

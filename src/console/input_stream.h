@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Standard input as the input operations see it: a stream of bytes read in
 // blocks, with lines, an end mark, and end of input that is not remembered.
 #ifndef IGRA_CONSOLE_INPUT_STREAM_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The input operations that read whole lines: waiting for Enter, and the
 // hero's name.
 #ifndef IGRA_CONSOLE_LINE_INPUT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The input operation that reads a numeric answer.
 #ifndef IGRA_CONSOLE_NUMBER_INPUT_H_
 #define IGRA_CONSOLE_NUMBER_INPUT_H_

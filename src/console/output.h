@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Writing the story: the two output operations.
 #ifndef IGRA_CONSOLE_OUTPUT_H_
 #define IGRA_CONSOLE_OUTPUT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Conversion of a typed answer into a number.
 #ifndef IGRA_CONSOLE_PARSE_NUMBER_H_
 #define IGRA_CONSOLE_PARSE_NUMBER_H_

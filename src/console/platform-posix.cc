@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Standard input and output on POSIX systems, with raw read(2) and
 // writev(2): no stdio buffering anywhere between the game and the system.
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Standard input and output on Windows, read and written with ReadFile and
 // WriteFile on the standard handles: bytes go through unchanged (no text-mode
 // translation), and the console's modes and code pages are left alone.

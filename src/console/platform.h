@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The little the game needs from the operating system: read standard input,
 // write standard output, end the process, and place a code address inside
 // the executable image.  Each system's version lives in its own file.

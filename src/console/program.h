@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Both ends of the program: the start that runs the script, the normal
 // exit, and the stop with a run-time error report.
 #ifndef IGRA_CONSOLE_PROGRAM_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Text read from the input, of any length.
 #ifndef IGRA_CONSOLE_TEXT_H_
 #define IGRA_CONSOLE_TEXT_H_

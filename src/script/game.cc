@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 #include "script/game.h"
 
 #include "console/program.h"

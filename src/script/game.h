@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The whole game, from the name prompt to its end.
 #ifndef IGRA_SCRIPT_GAME_H_
 #define IGRA_SCRIPT_GAME_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The game state: the hero's name and the answer registers of the levels.
 #ifndef IGRA_SCRIPT_GAME_STATE_H_
 #define IGRA_SCRIPT_GAME_STATE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Level 1: the opponent, the door in the tree, the wizard, the dragon, the
 // assassin, the castle and the box.  Every answer goes into D.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Level 2: the dragon in the cave, the chest or its sale, the sea battle,
 // the tigers and the buried chest.  Every answer goes into X.
 #include "script/steps.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // Level 3 and the ending: the horse, the glowing stone and the warlord's
 // equation.  Every answer goes into Y.
 #include "script/steps.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The opening, before level 1: the hero's name and strength.
 #include "script/steps.h"
 

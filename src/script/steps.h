@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSD-2-Clause
 // The operations the script's steps are made of: writing a text or a line,
 // waiting for Enter, reading the name or a number.  A test is a plain `if`
 // on an answer register; Game over is a call of FinishGame.

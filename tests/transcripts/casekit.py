@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 """What a transcript case is made of.
 
 A case is one whole run of the game: the exact bytes on standard input, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 """Whole play-throughs of the three levels: every way to win, lose or pass.
 
 Each row of CASES gives a case name, what it shows, the answers typed, and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 """The opening: the name prompt, the greeting, the strength, two pauses.
 
 These cases also cover how the console reads lines and writes its output.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSD-2-Clause
 """The game's texts, each written out once, and the stretches of the story.
 
 Every helper below is one block of the game's step tables: the rows it runs

@@ -1,0 +1,42 @@
+# SPDX-License-Identifier: BSD-2-Clause
+# Debug information for every build, kept apart from the program.
+#
+# Release builds are compiled with -g too (it never changes the generated
+# code), so that the addresses of a run-time error report from any build
+# resolve to a routine, a file and a line.  File names in the debug
+# information and in the report itself are relative to the project, never a
+# build machine's path, so that two builds of one commit in different folders
+# are bit-identical.
+#
+# igra_split_debug_info(TARGET) moves the debug information of an executable
+# into a file of its own beside it (igra -> igra.debug), leaves the program
+# stripped with a GNU debug link to that file, and keeps a copy of the file
+# under debug/.build-id/ in the build folder, where the debug package takes it
+# from.
+
+if(NOT MSVC)
+  string(APPEND CMAKE_CXX_FLAGS_RELEASE " -g")
+  add_compile_options(
+    "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/="
+    "-ffile-prefix-map=${CMAKE_BINARY_DIR}=")
+endif()
+
+# True where igra_split_debug_info makes a debug file.
+if(NOT MSVC AND CMAKE_OBJCOPY)
+  set(IGRA_SPLIT_DEBUG TRUE)
+else()
+  set(IGRA_SPLIT_DEBUG FALSE)
+endif()
+
+function(igra_split_debug_info target)
+  if(NOT IGRA_SPLIT_DEBUG)
+    return()
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND}
+            -DOBJCOPY=${CMAKE_OBJCOPY}
+            -DPROGRAM=$<TARGET_FILE:${target}>
+            -DBUILD_ID_TREE=${CMAKE_BINARY_DIR}/debug
+            -P ${PROJECT_SOURCE_DIR}/cmake/SplitDebugInfo.cmake
+    VERBATIM)
+endfunction()
