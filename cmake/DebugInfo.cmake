@@ -18,7 +18,10 @@ if(NOT MSVC)
   string(APPEND CMAKE_CXX_FLAGS_RELEASE " -g")
   add_compile_options(
     "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/="
-    "-ffile-prefix-map=${CMAKE_BINARY_DIR}=")
+    "-ffile-prefix-map=${CMAKE_BINARY_DIR}="
+    # GCC then writes the line table itself: the assembler would put the
+    # build folder back in where the mapped one is empty.
+    $<$<CXX_COMPILER_ID:GNU>:-gno-as-loc-support>)
 endif()
 
 # True where igra_split_debug_info makes a debug file.
