@@ -22,6 +22,7 @@ version=$(sed -n 's/^project(igra VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export SOURCE_DATE_EPOCH
 export TZ=UTC  # a zip file holds local times
+umask 022     # packages take the modes of the files they are made of
 if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
   echo "note: uncommitted changes are built into the binaries, not into the source tarball"
 fi
