@@ -14,8 +14,11 @@
 # under debug/.build-id/ in the build folder, where the debug package takes it
 # from.
 
+option(IGRA_DEBUG_INFO "Compile Release builds with debug information" ON)
 if(NOT MSVC)
-  string(APPEND CMAKE_CXX_FLAGS_RELEASE " -g")
+  if(IGRA_DEBUG_INFO)
+    string(APPEND CMAKE_CXX_FLAGS_RELEASE " -g")
+  endif()
   add_compile_options(
     "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/="
     "-ffile-prefix-map=${CMAKE_BINARY_DIR}="
