@@ -22,9 +22,9 @@ if(NOT MSVC)
   add_compile_options(
     "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/="
     "-ffile-prefix-map=${CMAKE_BINARY_DIR}="
-    # GCC then writes the line table itself: the assembler would put the
-    # build folder back in where the mapped one is empty.
-    $<$<CXX_COMPILER_ID:GNU>:-gno-as-loc-support>)
+    # In releases GCC writes the line table itself: the assembler would put
+    # the build folder back in where the mapped one is empty.
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release>>:-gno-as-loc-support>)
 endif()
 
 # True where igra_split_debug_info makes a debug file.
