@@ -7,7 +7,8 @@
 # the package igra-dbg.  cpack makes igra-VERSION-linux-ARCH.tar.gz (both
 # components) and igra_VERSION_ARCH.deb and igra-dbg_VERSION_ARCH.deb.
 # Windows: cpack makes igra-VERSION-windows-x64.zip with igra.exe, the README,
-# the licence and the manual page as text.
+# the licence and the manual page as text, and igra-VERSION-windows-x64-debug.zip
+# with igra.exe.debug.
 
 include(GNUInstallDirs)
 # Distributions that put games in games/ set IGRA_INSTALL_BINDIR=games; the
@@ -37,8 +38,12 @@ if(WIN32)
     add_custom_target(igra_manual ALL DEPENDS igra.txt)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/igra.txt DESTINATION . COMPONENT game)
   endif()
+  # The debug file, for resolving the addresses of a run-time error report.
+  install(FILES $<TARGET_FILE:igra>.debug DESTINATION . COMPONENT debug)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME igra-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_ARCHIVE_GAME_FILE_NAME igra-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_ARCHIVE_DEBUG_FILE_NAME igra-${PROJECT_VERSION}-windows-x64-debug)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   include(CPack)
   return()

@@ -7,7 +7,8 @@ expected output bytes and exit status; standard error must stay empty.
 
   transcript_test.py --binary build/igra --list
   transcript_test.py --binary build/igra [--prefix "qemu-aarch64 -L /x"]
-                     [--debug-file build/igra.debug [--addr2line addr2line]] [CASE...]
+                     [--debug-file build/igra.debug [--addr2line addr2line]
+                      [--image-base 0x140000000]] [CASE...]
 
 With no CASE every case runs.  A failure prints the first differing byte
 with some context on both sides.  With --debug-file, every address of a
@@ -58,12 +59,13 @@ BACK_TRACE_LINE = re.compile(
 def resolve_report(report, resolver):
     """Checks that each address of a report resolves to what it names.
 
-    resolver: (addr2line command, debug file).  Returns a problem or None.
+    resolver: (addr2line command, debug file, image base).  Returns a
+    problem or None.
     """
-    addr2line, debug_file = resolver
+    addr2line, debug_file, image_base = resolver
     lines = BACK_TRACE_LINE.findall(report)
     command = shlex.split(addr2line) + ["-C", "-f", "-e", debug_file]
-    command += ["0x" + address.decode() for address, _, _, _ in lines]
+    command += [hex(image_base + int(address, 16)) for address, _, _, _ in lines]
     answer = subprocess.run(command, capture_output=True, check=True, text=True).stdout
     answer = answer.splitlines()
     for index, (address, routine, line, file) in enumerate(lines):
@@ -263,6 +265,9 @@ def main():
                              "of every report resolve to what it names")
     parser.add_argument("--addr2line", default="addr2line",
                         help="the addr2line command for the game's machine")
+    parser.add_argument("--image-base", default="0",
+                        help="where the game's image starts in its debug file "
+                             "(report addresses are offsets from there)")
     parser.add_argument("--list", action="store_true")
     parser.add_argument("cases", nargs="*")
     args = parser.parse_args()
@@ -273,7 +278,9 @@ def main():
         return 0
     selected = args.cases or list(cases)
     command = shlex.split(args.prefix) + [args.binary]
-    resolver = (args.addr2line, args.debug_file) if args.debug_file else None
+    resolver = None
+    if args.debug_file:
+        resolver = (args.addr2line, args.debug_file, int(args.image_base, 16))
     passed = failed = skipped = 0
     for name in selected:
         if name not in cases:

@@ -6,6 +6,7 @@
 #   igra-dbg_VERSION_amd64.deb          its debug information
 #   igra-VERSION-linux-x86_64.tar.gz    both, for any Linux x86-64
 #   igra-VERSION-windows-x64.zip        igra.exe, README, licence, manual
+#   igra-VERSION-windows-x64-debug.zip  igra.exe.debug
 #   SHA256SUMS
 # The version is the CMake project's.  Every file is reproducible: file
 # times are SOURCE_DATE_EPOCH (by default the time of the last commit), and
@@ -50,7 +51,7 @@ cp "$work"/linux/igra_"$version"_*.deb "$work"/linux/igra-dbg_"$version"_*.deb \
   "$work/linux/igra-$version-linux-x86_64.tar.gz" "$out/"
 
 build_and_pack windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake
-cp "$work/windows/igra-$version-windows-x64.zip" "$out/"
+cp "$work/windows/igra-$version-windows-x64.zip" "$work/windows/igra-$version-windows-x64-debug.zip" "$out/"
 
 (cd "$out" && sha256sum -- * >SHA256SUMS)
 ls -l "$out"
