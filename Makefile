@@ -1,14 +1,23 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# Shortcuts over CMake.
+# Shortcuts over CMake: every developer command.
 #   make play           build the game (Release) and start it
 #   make test           build everything and run every test
 #   make test-aarch64   the same for Linux on ARM64, run under qemu-aarch64
 #   make test-windows   the same for Windows x64, run under wine
+#   make format         apply the one format to every C++ file
+#   make lint           check the format, clang-tidy and cppcheck
+#   make asan           the whole suite on a build with ASan and UBSan
+#   make fuzz           each fuzzer for FUZZ_SECONDS (60)
+#   make memcheck       a won and a stopped game under valgrind's memcheck
+#   make coverage       line and branch coverage of src/ by the whole suite
+#   make bench          the benchmarks, recorded in bench/RESULTS.md
 #   make dist           the release files, reproducible, in build/dist
 #   make clean          remove the build folders
+# A target whose tools are missing names the Debian packages to install.
 
 CMAKE_GENERATOR ?= $(if $(shell command -v ninja),Ninja,Unix Makefiles)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
 # The generator option for build folder $(1): a folder keeps the generator it
 # was first configured with, so installing or removing ninja later changes
@@ -22,7 +31,11 @@ define build_and_test
 	ctest --test-dir $(1) --output-on-failure --parallel $(JOBS)
 endef
 
-.PHONY: play build test test-aarch64 test-windows dist clean
+# Fails, naming the packages to install, when those of purpose $(1) are missing.
+need = @.ci/install --check $(1)
+
+.PHONY: play build test test-aarch64 test-windows format lint asan fuzz memcheck \
+	coverage bench dist clean
 
 build:
 	cmake -S . -B build/release $(call generator,build/release) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
@@ -42,7 +55,48 @@ test-windows: export WINEDEBUG = -all
 test-windows:
 	$(call build_and_test,build/windows,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake)
 
+format:
+	$(call need,lint)
+	git ls-files --cached --others --exclude-standard '*.cc' '*.h' '*.cpp' | xargs clang-format -i
+
+lint:
+	$(call need,lint)
+	cmake -S . -B build/lint $(call generator,build/lint) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+	cmake --build build/lint --parallel $(JOBS) >/dev/null
+	tools/lint.sh build/lint
+
+asan:
+	$(call build_and_test,build/asan,-DIGRA_SANITIZE=ON)
+
+fuzz:
+	$(call need,fuzz)
+	fuzz/run.sh $(FUZZ_SECONDS)
+	fuzz/coverage.sh
+
+# valgrind needs the dynamically linked game to see its heap.
+memcheck:
+	$(call need,memcheck)
+	cmake -S . -B build/memcheck $(call generator,build/memcheck) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DIGRA_STATIC=OFF -DBUILD_TESTING=OFF >/dev/null
+	cmake --build build/memcheck --parallel $(JOBS)
+	tests/valgrind.sh build/memcheck/igra
+
+# gcov data is written at the exit, which the game reaches through exit().
+coverage:
+	$(call need,coverage)
+	$(call build_and_test,build/coverage,-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=--coverage \
+	  -DCMAKE_EXE_LINKER_FLAGS=--coverage)
+	gcovr --root . --object-directory build/coverage --exclude-directories 'build/coverage/CMakeFiles/[0-9]' \
+	  --filter 'src/' --exclude '.*_test\.cc$$' --exclude 'src/testing/' \
+	  --exclude-throw-branches --exclude-unreachable-branches --print-summary
+
+bench:
+	$(call need,bench)
+	python3 bench/run.py --write
+
 dist:
+	$(call need,ship windows)
 	tools/dist.sh
 
 clean:

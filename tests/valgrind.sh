@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Runs the game under valgrind's memcheck: one winning game and one game
 # stopped by run-time error 106 (an answer that is not a number), each with
-# a name too long for the string's inline storage, so the name lives on the
-# heap.  Fails on any memory error, on any leak (definite, indirect or
-# possible), and on an exit status other than the game's own.  Memory still
+# a long name, which the game grows on the heap.  Fails on any memory
+# error, on any leak (definite, indirect or possible), and on an exit status
+# other than the game's own.  Memory still
 # reachable at the exit is no leak.  No suppressions are used.
 #
 #   tests/valgrind.sh BINARY
