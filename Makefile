@@ -96,7 +96,7 @@ bench:
 	python3 bench/run.py --write
 
 dist:
-	$(call need,ship windows)
+	$(call need,dist)
 	tools/dist.sh
 
 clean:

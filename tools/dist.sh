@@ -11,8 +11,7 @@
 # The version is the CMake project's.  Every file is reproducible: file
 # times are SOURCE_DATE_EPOCH (by default the time of the last commit), and
 # two builds of one commit give the same bytes in any folder, at any time.
-# Needs git, gzip, groff, dpkg-dev and file besides the compilers
-# (.ci/install ship).
+# Needs the packages of `.ci/install --list dist`.
 #
 #   tools/dist.sh      (make dist)
 set -euo pipefail
