@@ -10,22 +10,27 @@ build/bench-static and dynamically linked in build/bench-dynamic.  The small
 C programs of bench/ are built in build/bench-tools.  bench/README.md says
 what each benchmark measures.
 
-Every benchmark compares the game with a reference program in one run,
-alternating the two, over several rounds, and reports medians over the
-rounds; a ratio is the median of the per-round ratios.  Standard library
-only.
+hyperfine times every run; GNU time (/usr/bin/time) gives the peak memory,
+CPU times and page faults of the program that reads the input.  Each
+benchmark runs in rounds: in each, hyperfine times every program, one after
+the other, in an order rotated round by round; a round's figure is
+hyperfine's median, and the report gives medians over the rounds (a ratio:
+the median of the per-round ratios).  Python's standard library only.
 """
 
 import argparse
 import datetime
+import json
 import os
 import pathlib
 import platform
+import shlex
 import shutil
-import statistics
 import subprocess
 import sys
+import tempfile
 import time
+from statistics import median
 
 BENCH = pathlib.Path(__file__).resolve().parent
 ROOT = BENCH.parent
@@ -34,6 +39,8 @@ BUILD_DYNAMIC = ROOT / "build" / "bench-dynamic"
 TOOLS = ROOT / "build" / "bench-tools"
 WIN_INPUT = ROOT / "examples" / "win.txt"
 RESULTS = BENCH / "RESULTS.md"
+GNU_TIME = "/usr/bin/time"
+USAGE_FORMAT = "%M %U %S %R"  # peak RSS (KiB), user s, system s, minor faults
 
 MIB = 1 << 20
 GIB = 1 << 30
@@ -56,7 +63,7 @@ def fail(message):
 
 
 def run_quietly(command, **kwargs):
-    """Runs a build step; shows its output only when it fails."""
+    """Runs a build or timing step; shows its output only when it fails."""
     done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, **kwargs)
     if done.returncode != 0:
         sys.stderr.write(done.stdout.decode(errors="replace"))
@@ -99,10 +106,9 @@ def build_tools(expected_output):
         ("limit-dynamic", ["bench/limit.c"]),
         ("limit-static-pie", ["-static-pie", "-fPIE", "bench/limit.c"]),
         ("limit-lines", ["-static", "-DONE_WRITE_PER_LINE", "bench/limit.c"]),
-        ("spawn", ["bench/spawn.c"]),
+        ("feed", ["-static", "bench/feed.c"]),
         ("gen", ["bench/gen.c"]),
         ("touch", ["bench/touch.c"]),
-        ("rss", ["-static", "bench/rss.c"]),
     ]:
         run_quietly(gcc + ["-I", TOOLS, "-o", TOOLS / name] + extra, cwd=ROOT)
         tools[name] = TOOLS / name
@@ -133,13 +139,10 @@ def check_run(command, stdin, expected, what):
              f"(expected status 0, {len(expected)} bytes), standard error {done.stderr[:200]!r}")
 
 
-def check_whole_game(programs, expected):
+def check_whole_game(programs, feed, expected):
     for name, path in programs.items():
-        with open(WIN_INPUT, "rb") as stdin:
-            check_run([path], stdin, expected, f"{name} < {WIN_INPUT.name}")
+        check_run([feed, WIN_INPUT, path], None, expected, f"{name} < {WIN_INPUT.name}")
 
-
-# The big inputs -------------------------------------------------------------
 
 class BigCase:
     """A benchmark of one big input: the input is prefix, `size` times one
@@ -190,9 +193,69 @@ def check_big_case(case, gen, game):
         fail(f"the generator failed on the {case.key} input")
 
 
-def pinned(cpu):
-    """A preexec_fn that keeps the child on one CPU."""
-    return lambda: os.sched_setaffinity(0, {cpu})
+# Measuring ------------------------------------------------------------------
+
+def hyperfine_rounds(commands, rounds, runs, warmup, scratch):
+    """Times the command lines of `commands` ({name: command line}) with
+    hyperfine, `rounds` times, the order of the commands rotated by one
+    every round; hyperfine stops the benchmark if a run does not exit 0.
+    The commands run without a shell: hyperfine would subtract the shell's
+    start, which it cannot measure finely enough for starts of a
+    millisecond or two.  Returns {name: [the median of its runs in each
+    round]}."""
+    names = list(commands)
+    figures = {name: [] for name in names}
+    export = scratch / "hyperfine.json"
+    for r in range(rounds):
+        order = names[r % len(names):] + names[:r % len(names)]
+        command = ["hyperfine", "--style", "none", "--shell=none", "--runs", str(runs),
+                   "--warmup", str(warmup), "--export-json", export]
+        for name in order:
+            command += ["--command-name", name, commands[name]]
+        run_quietly(command)
+        for result in json.loads(export.read_text())["results"]:
+            figures[result["command"]].append(result["median"])
+    return figures
+
+
+def timed_usage(command, report):
+    """The command line that runs `command` (a command line) under GNU time,
+    adding a line of its resource use to `report`."""
+    return f"{GNU_TIME} -a -o {shlex.quote(str(report))} -f '{USAGE_FORMAT}' {command}"
+
+
+def read_usage(report):
+    """The lines GNU time added to `report`, one a run."""
+    runs = []
+    for line in report.read_text().splitlines():
+        rss_kib, user, system, faults = line.split()
+        runs.append({"rss": int(rss_kib) * 1024, "user": float(user),
+                     "system": float(system), "faults": int(faults)})
+    return runs
+
+
+def measure_whole_game(tools, programs, settings, scratch):
+    """Each program's own part of a start: less the median start of feed
+    alone over all rounds, as hyperfine subtracts a shell's start.  Returns
+    {"seconds": {program: [a figure per round]}, "faults": {program: the
+    median minor page faults of three starts}, "feed": (the seconds, the
+    faults of feed alone)}."""
+    feed, win = shlex.quote(str(tools["feed"])), shlex.quote(str(WIN_INPUT))
+    commands = {name: f"{feed} {win} {shlex.quote(str(path))}" for name, path in programs.items()}
+    commands["feed alone"] = f"{feed} {win}"
+    seconds = hyperfine_rounds(commands, settings.rounds, settings.starts, 1, scratch)
+    faults = {}
+    for name, command in commands.items():
+        report = scratch / "faults.txt"
+        report.unlink(missing_ok=True)
+        for _ in range(3):
+            run_quietly(["sh", "-c", f"{timed_usage(command, report)} > /dev/null"])
+        faults[name] = median([run["faults"] for run in read_usage(report)])
+    feed_seconds, feed_faults = median(seconds.pop("feed alone")), faults.pop("feed alone")
+    return {"seconds": {name: [s - feed_seconds for s in values]
+                        for name, values in seconds.items()},
+            "faults": {name: n - feed_faults for name, n in faults.items()},
+            "feed": (feed_seconds, feed_faults)}
 
 
 def placements():
@@ -208,72 +271,24 @@ def placements():
     return chosen
 
 
-def time_pipeline(tools, generator_command, consumer, cpus):
-    """Runs `generator | consumer > /dev/null` with the two on `cpus`;
-    returns the wall time from the start of the generator to the end of
-    both, the consumer's exit status and its resource use (the consumer
-    alone, measured by bench/rss.c)."""
-    report = TOOLS / "rss.out"
-    with open(os.devnull, "wb") as devnull:
-        start = time.perf_counter()
-        generator = subprocess.Popen(generator_command, stdout=subprocess.PIPE,
-                                     preexec_fn=pinned(cpus[0]))
-        process = subprocess.Popen([tools["rss"], report, consumer],
-                                   stdin=generator.stdout, stdout=devnull,
-                                   preexec_fn=pinned(cpus[1]))
-        generator.stdout.close()
-        status = process.wait()
-        generator_status = generator.wait()
-        seconds = time.perf_counter() - start
-    if generator_status != 0:
-        fail(f"the generator ended with status {generator_status}")
-    rss_kib, user, system, faults = report.read_text().split()
-    return seconds, status, {
-        "seconds": seconds,
-        "rss": int(rss_kib) * 1024,
-        "user": float(user),
-        "system": float(system),
-        "faults": int(faults),
-    }
-
-
-# Measuring ------------------------------------------------------------------
-
-def measure_whole_game(tools, programs, rounds, starts):
-    """Seconds per start of each program, one figure per round (the mean of
-    that round's starts), and the median minor page faults of a start."""
-    names = list(programs)
-    done = subprocess.run(
-        [tools["spawn"], str(rounds), str(starts), WIN_INPUT] + [programs[n] for n in names],
-        stdout=subprocess.PIPE, check=True)
-    total = {name: [0] * rounds for name in names}
-    faults = {name: [] for name in names}
-    for row in done.stdout.decode().split("\n"):
-        if row:
-            r, p, ns, minflt = map(int, row.split())
-            total[names[p]][r] += ns
-            faults[names[p]].append(minflt)
-    seconds = {name: [ns / 1e9 / starts for ns in total[name]] for name in names}
-    return seconds, {name: median(faults[name]) for name in names}
-
-
-def measure_big_case(tools, case, game, cat, size, rounds):
-    """The runs of the game and of `cat` on one big input, for each
-    placement of the pipe's ends: {placement: {"game": [...], "cat": [...]}}."""
-    where = placements()
-    runs = {name: {"game": [], "cat": []} for name in where}
-    generator = case.generator(tools["gen"], size)
-    for r in range(rounds):
-        for name, cpus in where.items():
-            order = [("game", game), ("cat", cat)]
-            if r % 2:
-                order.reverse()
-            for who, program in order:
-                _, status, usage = time_pipeline(tools, generator, program, cpus)
-                if status != 0:
-                    fail(f"{case.key}: {who} ended with status {status}")
-                runs[name][who].append(usage)
-    return runs
+def measure_big_case(tools, case, game, size, rounds, scratch):
+    """The game and `cat` on one big input, in each placement of the pipe's
+    ends: {placement: {"game"/"cat": {"seconds": [a figure per round],
+    "usage": [the reader's resource use in each run]}}}.  The time is the
+    whole pipeline's, the resource use the reader's alone."""
+    generator = " ".join(shlex.quote(str(a)) for a in case.generator(tools["gen"], size))
+    found = {}
+    for placement, (writer, reader) in placements().items():
+        reports, commands = {}, {}
+        for who, program in [("game", str(game)), ("cat", shutil.which("cat"))]:
+            reports[who] = scratch / f"{case.key}-{writer}-{reader}-{who}.txt"
+            reader_command = timed_usage(shlex.quote(program), reports[who])
+            pipeline = f"taskset -c {writer} {generator} | taskset -c {reader} {reader_command}"
+            commands[who] = f"sh -c {shlex.quote(pipeline)}"
+        seconds = hyperfine_rounds(commands, rounds, 1, 0, scratch)
+        found[placement] = {who: {"seconds": seconds[who], "usage": read_usage(reports[who])}
+                            for who in commands}
+    return found
 
 
 def profile_case(case, tools, game, size):
@@ -329,14 +344,10 @@ def measure_touch(tools, size, rounds):
         values = dict(zip(out[0::2], map(float, out[1::2])))
         small.append(values["small"])
         huge.append(values["huge"])
-    return statistics.median(small), statistics.median(huge)
+    return median(small), median(huge)
 
 
 # Reporting ------------------------------------------------------------------
-
-def median(values):
-    return statistics.median(values)
-
 
 def ratio_median(numerators, denominators):
     return median([a / b for a, b in zip(numerators, denominators)])
@@ -372,42 +383,35 @@ def verdict(value, limit, unit="", rounds=None):
 
 
 def machine_lines(settings):
-    model = "unknown"
-    try:
-        for line in pathlib.Path("/proc/cpuinfo").read_text().splitlines():
-            if line.startswith("model name"):
-                model = line.split(":", 1)[1].strip()
-                break
-    except OSError:
-        pass
-    try:
-        thp = pathlib.Path("/sys/kernel/mm/transparent_hugepage/enabled").read_text().strip()
-    except OSError:
-        thp = "unknown"
-    memory = "unknown"
-    try:
-        for line in pathlib.Path("/proc/meminfo").read_text().splitlines():
-            if line.startswith("MemTotal"):
-                memory = f"{int(line.split()[1]) // 1024} MiB"
-    except OSError:
-        pass
+    def first(path, prefix, default="unknown"):
+        try:
+            lines = pathlib.Path(path).read_text().splitlines()
+        except OSError:
+            return default
+        return next((line for line in lines if line.startswith(prefix)), default)
+
+    model = first("/proc/cpuinfo", "model name").split(":", 1)[-1].strip()
+    thp = first("/sys/kernel/mm/transparent_hugepage/enabled", "").strip()
+    memory = first("/proc/meminfo", "MemTotal").split()
+    memory = f"{int(memory[1]) // 1024} MiB" if len(memory) > 1 else "unknown"
     compiler = subprocess.run(["gcc", "--version"], stdout=subprocess.PIPE).stdout.decode().split("\n")[0]
+    timer = subprocess.run(["hyperfine", "--version"], stdout=subprocess.PIPE).stdout.decode().strip()
     load = settings.start_load
     end = os.getloadavg()
+    busy = max(load[0], end[0]) > os.cpu_count() / 2
     return [
         f"- Date: {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}",
         f"- CPU: {model}, `nproc` = {os.cpu_count()}",
         f"- Memory: {memory}; transparent huge pages: `{thp}`",
         f"- Kernel: {platform.system()} {platform.release()} ({platform.machine()})",
-        f"- Compiler: {compiler}; C library: {' '.join(platform.libc_ver())}",
+        f"- Compiler: {compiler}; C library: {' '.join(platform.libc_ver())}; timing: {timer}",
         f"- Load average (1, 5, 15 minutes) at the start: {load[0]:.2f} {load[1]:.2f} "
         f"{load[2]:.2f}; at the end: {end[0]:.2f} {end[1]:.2f} {end[2]:.2f}.  Other work "
-        f"on the machine shows in the figures: the load says how much there was.",
+        f"on the machine shows in the figures: the load says how much there was."
+        + ("  This run shared the machine with other work: its figures are noisy, the "
+           "medians and ratios are the ones to read, and a target met or missed by a "
+           "few percent may go the other way in a quieter run." if busy else ""),
     ]
-
-
-def per_round(runs):
-    return " ".join(f"{run['seconds']:.2f}" for run in runs)
 
 
 def profile_text(profile, top=5):
@@ -417,9 +421,7 @@ def profile_text(profile, top=5):
 def big_time_row(rows, settings, case, title, placement, runs, profiles, touch):
     """Appends the time row of one big input in one placement to `rows`;
     returns the notes on a target missed or at its edge."""
-    g, c = runs["game"], runs["cat"]
-    game_s = [x["seconds"] for x in g]
-    cat_s = [x["seconds"] for x in c]
+    game_s, cat_s = runs["game"]["seconds"], runs["cat"]["seconds"]
     rounds = [a / b for a, b in zip(game_s, cat_s)]
     r = median(rounds)
     judged = placement == JUDGED_PLACEMENT
@@ -433,17 +435,10 @@ def big_time_row(rows, settings, case, title, placement, runs, profiles, touch):
              f"({median(game_s) - median(cat_s):.2f} s more)"
              if r > BIG_TIME_RATIO else
              f"at the edge of the target (rounds up to {max(rounds):.2f})")
-    note = (
-        f"- **{title}, time, {placement}**: {r:.2f}x `cat`, {where}.  The game spent "
-        f"{median([x['user'] for x in g]):.2f} s in user mode and "
-        f"{median([x['system'] for x in g]):.2f} s in the kernel, with "
-        f"{median([x['faults'] for x in g]):.0f} minor page faults; `cat` "
-        f"{median([x['user'] for x in c]):.2f} s, {median([x['system'] for x in c]):.2f} s "
-        f"and {median([x['faults'] for x in c]):.0f}.")
+    note = (f"- **{title}, time, {placement}**: {r:.2f}x `cat`, {where}.  The game's CPU "
+            f"times and page faults are in the details below.")
     if profiles.get(case.key):
-        note += (f"  Where the game's time goes (`perf record`, "
-                 f"{size_text(settings.profile_size)} input): "
-                 f"{profile_text(profiles[case.key])}.")
+        note += f"  Where its time goes (`perf record`): {profile_text(profiles[case.key], 3)}."
     if case.key == "name" and touch:
         size = settings.size
         small, huge = touch[0] / median(cat_s), touch[1] / median(cat_s)
@@ -464,21 +459,26 @@ def big_time_row(rows, settings, case, title, placement, runs, profiles, touch):
     return [note]
 
 
-def report(settings, whole, whole_faults, big, profiles, touch):
+def report(settings, whole, big, profiles, touch):
     out = ["# Benchmark results", "",
-           "Written by `python3 bench/run.py --write`; bench/README.md says what each "
-           "benchmark measures.  The game is the default build: Release, statically "
-           "linked (static PIE).", "", "## Machine", ""]
+           "Written by `make bench` (`python3 bench/run.py --write`); bench/README.md says "
+           "what each benchmark measures.  The game is the default build: Release, "
+           "statically linked (static PIE).", "", "## Machine", ""]
     out += machine_lines(settings)
     out += ["", "## Settings", "",
-            f"- Whole game: {settings.rounds} rounds of {settings.starts} starts of every "
-            f"program, the programs taking turns start by start (the order of the turn "
-            f"rotated every round), after one untimed warm-up start each; a round's figure "
-            f"is the mean time of its starts.",
+            f"- Whole game: {settings.rounds} short rounds; in each, hyperfine starts "
+            f"every program {settings.starts} times after one warm-up start, one program "
+            f"after the other (the order rotated every round), without a shell; a round's "
+            f"figure is the median of its starts.  Many short rounds spread whatever else "
+            f"the machine runs over all programs alike.  Every start goes through "
+            f"bench/feed.c, which opens the input and starts the program; feed alone is "
+            f"timed in the same rounds, and its median is subtracted from every figure.",
             f"- Big inputs: {size_text(settings.size)} each, generated on the fly into a pipe; "
-            f"only {settings.big_rounds} rounds, as one run takes seconds; game and `cat` "
-            f"alternating, the first of the two swapped every round.  The time is the whole "
-            f"pipeline's (generator and reader), the peak RSS the reader's alone.",
+            f"only {settings.big_rounds} rounds, as one run takes seconds: one run of the "
+            f"game and one of `cat` in each, the first of the two swapped every round.  "
+            f"The time is the whole pipeline's (generator and reader), as hyperfine gives "
+            f"it; the peak RSS, CPU times and page faults are the reader's alone, from GNU "
+            f"time.",
             "- Each big input is timed with both ends of the pipe on one CPU, and on two "
             "CPUs.  On one CPU the two ends' work adds up, so the time shows all the work "
             "of reading; the figures hold steady from run to run, and the targets are "
@@ -491,7 +491,7 @@ def report(settings, whole, whole_faults, big, profiles, touch):
 
     rows, notes = [], []
     if whole:
-        game, limit = whole["igra static"], whole["C limit static"]
+        game, limit = whole["seconds"]["igra static"], whole["seconds"]["C limit static"]
         r = ratio_median(game, limit)
         rounds = [a / b for a, b in zip(game, limit)]
         rows.append(f"| whole game, per start | {median(game) * 1e6:.0f} µs | C limit "
@@ -512,9 +512,8 @@ def report(settings, whole, whole_faults, big, profiles, touch):
         title = case.title.replace("SIZE", size_text(size))
         for placement, runs in by_placement.items():
             notes += big_time_row(rows, settings, case, title, placement, runs, profiles, touch)
-        every = [run for runs in by_placement.values() for run in runs["game"]]
-        rss = max(x["rss"] for x in every)
-        cat_rss = max(x["rss"] for runs in by_placement.values() for x in runs["cat"])
+        rss = max(x["rss"] for runs in by_placement.values() for x in runs["game"]["usage"])
+        cat_rss = max(x["rss"] for runs in by_placement.values() for x in runs["cat"]["usage"])
         limit = case.rss_limit(size)
         limit_text = (f"≤ {NAME_RSS_FACTOR} × name + 8 MiB = {mib(limit)}"
                       if case.key == "name" else f"≤ {mib(limit)}")
@@ -532,21 +531,23 @@ def report(settings, whole, whole_faults, big, profiles, touch):
         out += ["## Targets missed or at the edge", ""] + notes + [""]
 
     if whole:
+        seconds, faults = whole["seconds"], whole["faults"]
         out += ["## Process start-up", "",
                 "A whole scripted game is mostly process start-up.  Per start of "
-                "`program < examples/win.txt > /dev/null`:", "",
+                "`feed examples/win.txt program` (as `program < examples/win.txt`), "
+                "output to `/dev/null`, less a start of feed alone:", "",
                 "| Program | Per start | Over the static C limit | Ratio to the static C limit "
-                "| Minor page faults | Per round |",
+                "| Minor page faults | Rounds (lowest–highest) |",
                 "|---|---|---|---|---|---|"]
-        base = whole["C limit static"]
-        for name, values in whole.items():
+        base = seconds["C limit static"]
+        for name, values in seconds.items():
             out.append(f"| {name} | {median(values) * 1e6:.0f} µs | "
                        f"{(median(values) - median(base)) * 1e6:+.0f} µs | "
-                       f"{ratio_median(values, base):.2f} | {whole_faults[name]:.0f} | "
-                       f"{' '.join(f'{v * 1e6:.0f}' for v in values)} |")
+                       f"{ratio_median(values, base):.2f} | {faults[name]:.0f} | "
+                       f"{min(values) * 1e6:.0f}–{max(values) * 1e6:.0f} µs |")
 
         def extra(slower, faster):
-            return (median(whole[slower]) - median(whole[faster])) * 1e6
+            return (median(seconds[slower]) - median(seconds[faster])) * 1e6
 
         pie = extra("C limit static-pie", "C limit static")
         lines = extra("C limit static, one write per line", "C limit static")
@@ -554,8 +555,13 @@ def report(settings, whole, whole_faults, big, profiles, touch):
         out += ["",
                 "- The game is linked statically by default (`-DIGRA_STATIC=OFF` links it "
                 "dynamically).",
+                f"- A start of feed alone, subtracted from every figure: "
+                f"{whole['feed'][0] * 1e6:.0f} µs for hyperfine to start feed, for feed to "
+                f"open the input, and to end; {whole['feed'][1]:.0f} minor page faults, "
+                f"those of feed and of the copy of GNU time that becomes feed (GNU time "
+                f"counts the faults, the median of three starts).",
                 f"- Dynamic linking costs the game {extra('igra dynamic', 'igra static'):.0f} µs "
-                f"per start ({ratio_median(whole['igra dynamic'], whole['igra static']):.2f}x the "
+                f"per start ({ratio_median(seconds['igra dynamic'], seconds['igra static']):.2f}x the "
                 f"static game): the loader maps and relocates libstdc++, libm, libgcc_s and "
                 f"libc.  For a plain C program the loader and libc alone cost "
                 f"{extra('C limit dynamic', 'C limit static'):.0f} µs.",
@@ -565,8 +571,8 @@ def report(settings, whole, whole_faults, big, profiles, touch):
                 f"{settings.output_lines} writes, one per line (the game makes one write per "
                 f"line or prompt), by {lines:+.0f} µs.  The rest, {game_extra - pie - lines:.0f} "
                 f"µs, is the game's larger image (more pages to map and fault in: "
-                f"{whole_faults['igra static']:.0f} minor faults against "
-                f"{whole_faults['C limit static']:.0f}), the C++ runtime's start-up and the "
+                f"{faults['igra static']:.0f} minor faults against "
+                f"{faults['C limit static']:.0f}), the C++ runtime's start-up and the "
                 f"game's own work.",
                 ""]
 
@@ -580,16 +586,16 @@ def report(settings, whole, whole_faults, big, profiles, touch):
         for case, by_placement in big:
             for placement, runs in by_placement.items():
                 for who in ("game", "cat"):
-                    rs = runs[who]
+                    seconds, usage = runs[who]["seconds"], runs[who]["usage"]
                     out.append(
                         f"| {case.key} | {placement} | "
                         f"{'igra static' if who == 'game' else 'cat'} | "
-                        f"{median([x['seconds'] for x in rs]):.2f} s | "
-                        f"{per_round(rs)} | "
-                        f"{median([x['user'] for x in rs]):.2f} s | "
-                        f"{median([x['system'] for x in rs]):.2f} s | "
-                        f"{median([x['faults'] for x in rs]):.0f} | "
-                        f"{mib(max(x['rss'] for x in rs))} |")
+                        f"{median(seconds):.2f} s | "
+                        f"{' '.join(f'{s:.2f}' for s in seconds)} | "
+                        f"{median([x['user'] for x in usage]):.2f} s | "
+                        f"{median([x['system'] for x in usage]):.2f} s | "
+                        f"{median([x['faults'] for x in usage]):.0f} | "
+                        f"{mib(max(x['rss'] for x in usage))} |")
         out.append("")
         if any(profiles.values()):
             out += [f"Where the game's time goes on each big input, by `perf record -g` of the "
@@ -614,9 +620,9 @@ def report(settings, whole, whole_faults, big, profiles, touch):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--write", action="store_true", help=f"also write {RESULTS.relative_to(ROOT)}")
-    parser.add_argument("--rounds", type=int, default=7, help="whole-game rounds (default 7)")
-    parser.add_argument("--starts", type=int, default=300,
-                        help="starts of each program per whole-game round (default 300)")
+    parser.add_argument("--rounds", type=int, default=40, help="whole-game rounds (default 40)")
+    parser.add_argument("--starts", type=int, default=50,
+                        help="starts of each program per whole-game round (default 50)")
     parser.add_argument("--big-rounds", type=int, default=3,
                         help="rounds of each big-input benchmark, in each placement (default 3)")
     parser.add_argument("--size", type=int, default=GIB,
@@ -630,6 +636,9 @@ def main():
     if settings.write and settings.only:
         parser.error("--write records every benchmark: leave out --only")
     wanted = set(settings.only or ["whole", "name", "junk", "blank", "touch"])
+    missing = [t for t in ("hyperfine", GNU_TIME, "taskset", "gcc", "cmake") if not shutil.which(t)]
+    if missing:
+        fail(f"missing {', '.join(missing)}: run .ci/install bench")
     started = time.perf_counter()
     settings.start_load = os.getloadavg()
 
@@ -646,22 +655,23 @@ def main():
         "C limit static-pie": tools["limit-static-pie"],
         "C limit static, one write per line": tools["limit-lines"],
     }
-    check_whole_game(programs, expected)
+    check_whole_game(programs, tools["feed"], expected)
     settings.output_lines = expected.count(b"\n")
     cases = [c for c in big_cases(expected) if c.key in wanted]
     for case in cases:
         check_big_case(case, tools["gen"], game_static)
 
-    whole = whole_faults = None
-    if "whole" in wanted:
-        print("bench: whole game", file=sys.stderr)
-        whole, whole_faults = measure_whole_game(tools, programs, settings.rounds, settings.starts)
-    big = []
-    cat = shutil.which("cat")
-    for case in cases:
-        print(f"bench: {case.key}", file=sys.stderr)
-        big.append((case, measure_big_case(tools, case, game_static, cat,
-                                           settings.size, settings.big_rounds)))
+    with tempfile.TemporaryDirectory(prefix="igra-bench-") as scratch:
+        scratch = pathlib.Path(scratch)
+        whole = None
+        if "whole" in wanted:
+            print("bench: whole game", file=sys.stderr)
+            whole = measure_whole_game(tools, programs, settings, scratch)
+        big = []
+        for case in cases:
+            print(f"bench: {case.key}", file=sys.stderr)
+            big.append((case, measure_big_case(tools, case, game_static, settings.size,
+                                               settings.big_rounds, scratch)))
     profiles = {}
     if settings.profile_size:
         for case in cases:
@@ -672,7 +682,7 @@ def main():
         print("bench: first touch of fresh memory", file=sys.stderr)
         touch = measure_touch(tools, settings.size, settings.big_rounds)
 
-    text = report(settings, whole, whole_faults, big, profiles, touch)
+    text = report(settings, whole, big, profiles, touch)
     print(text)
     print(f"bench: done in {time.perf_counter() - started:.0f} s", file=sys.stderr)
     if settings.write:
