@@ -57,7 +57,7 @@ test-windows:
 
 format:
 	$(call need,lint)
-	git ls-files --cached --others --exclude-standard '*.cc' '*.h' '*.cpp' | xargs clang-format -i
+	tools/lint.sh --format
 
 lint:
 	$(call need,lint)

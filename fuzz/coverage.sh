@@ -44,4 +44,4 @@ done
 llvm-profdata-14 merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata"
 llvm-cov-14 report "$build/fuzz/fuzz_game" -object "$build/fuzz/fuzz_parse_number" \
   -instr-profile="$profiles/all.profdata" \
-  -ignore-filename-regex='(_test\.cc|/fuzz/|/usr/)' "$PWD/src"
+  -ignore-filename-regex='(_test\.cc|/fuzz/|/src/testing/|/usr/)' "$PWD/src"

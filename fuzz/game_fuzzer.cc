@@ -29,21 +29,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <span>
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "console/platform.h"
 #include "console/program.h"
+#include "console/report.h"
 #include "script/game.h"
 #include "script/game_state.h"
+#include "testing/expected_report.h"
+#include "testing/fake_platform.h"
 
 namespace {
 
-using igra::console::ReadResult;
+using igra::console::FakePlatform;
+using Deliveries = std::deque<FakePlatform::Delivery>;
 
 constexpr int kReadError = 5;  // EIO, as the platform would number it
 
@@ -62,92 +65,34 @@ constexpr int kReadError = 5;  // EIO, as the platform would number it
   std::abort();
 }
 
-// What one read delivers: some bytes, or (with none) end of input, or a
-// failure with a run-time error number.
-struct Delivery {
-  std::string_view bytes;
-  int error = 0;
-};
-
-// Standard input and output in memory; Exit throws.
-class FuzzPlatform final : public igra::console::Platform {
- public:
-  struct Exited {
-    int status;
-  };
-
-  FuzzPlatform(std::vector<Delivery> deliveries, std::size_t refused_write)
-      : deliveries_(std::move(deliveries)), refused_write_(refused_write) {}
-
-  ReadResult Read(std::span<char> buffer) override {
-    if (next_ == deliveries_.size()) {
-      // The game has no loop: past the end of its input each input
-      // operation asks once more at most.
-      if (++reads_past_end_ > 1000)
-        Fail("the game keeps reading past the end of its input", output);
-      return {};
-    }
-    Delivery& delivery = deliveries_[next_];
-    if (delivery.bytes.empty()) {
-      ++next_;
-      if (delivery.error != 0) failed_read_delivered = true;
-      return {0, delivery.error};
-    }
-    const std::size_t count = std::min(buffer.size(), delivery.bytes.size());
-    std::memcpy(buffer.data(), delivery.bytes.data(), count);
-    delivery.bytes.remove_prefix(count);
-    if (delivery.bytes.empty()) ++next_;
-    return {count, 0};
-  }
-
-  bool Write(std::span<const std::string_view> parts) override {
-    std::size_t total = 0;
-    for (const std::string_view part : parts) total += part.size();
-    if (total == 0) return true;
-    write_sizes.push_back(total);
-    if (write_sizes.size() >= refused_write_) return false;
-    for (const std::string_view part : parts) output.append(part);
-    return true;
-  }
-
-  [[noreturn]] void Exit(int status) override { throw Exited{status}; }
-
-  std::string output;
-  std::vector<std::size_t> write_sizes;  // every write with bytes, refused ones too
-  bool failed_read_delivered = false;
-
- private:
-  std::vector<Delivery> deliveries_;
-  std::size_t next_ = 0;
-  std::size_t refused_write_;  // 1-based; writes from this one on are refused
-  int reads_past_end_ = 0;
-};
-
 struct Run {
-  int status = -1;
+  int status = igra::console::kReturned;
   std::string output;
-  std::vector<std::size_t> write_sizes;
-  bool failed_read_delivered = false;
+  std::vector<std::size_t> writes;  // the size of every write with bytes, refused ones too
+  bool failed_read = false;         // a read failure was delivered
 };
 
-constexpr std::size_t kNoRefusal = SIZE_MAX;
-
-Run Play(std::vector<Delivery> deliveries, std::size_t refused_write = kNoRefusal) {
+Run Play(Deliveries deliveries, std::size_t writes_accepted = SIZE_MAX) {
   // The game state lives for a whole run of the program; here one process
   // plays many runs.
   igra::IME.Clear();
   igra::D = igra::X = igra::Y = 0;
-  FuzzPlatform platform(std::move(deliveries), refused_write);
+  FakePlatform platform;
+  platform.deliveries = std::move(deliveries);
+  platform.writes_accepted = writes_accepted;
+  // The game has no loop: past the end of its input each input operation
+  // asks once more at most.
+  platform.reads_past_end_allowed = 1000;
   igra::console::UsePlatform(platform);
   Run run;
   try {
-    igra::PlayGame();
-  } catch (const FuzzPlatform::Exited& exited) {
-    run.status = exited.status;
+    run.status = igra::console::ExitStatus(igra::PlayGame);
+  } catch (const FakePlatform::ReadsPastEnd&) {
+    Fail("the game keeps reading past the end of its input", platform.output);
   }
   run.output = std::move(platform.output);
-  run.write_sizes = std::move(platform.write_sizes);
-  run.failed_read_delivered = platform.failed_read_delivered;
+  run.writes = std::move(platform.writes);
+  run.failed_read = platform.failed_reads > 0;
   return run;
 }
 
@@ -192,61 +137,26 @@ bool EndsWithOneOf(std::string_view text, const std::array<std::string_view, N>&
                      [&](std::string_view end) { return text.ends_with(end); });
 }
 
-// Splits `text` at its first CR LF: `line` is what comes before it, `text`
-// what follows.
-bool NextLine(std::string_view& text, std::string_view& line) {
-  const std::size_t end = text.find("\r\n");
-  if (end == std::string_view::npos) return false;
-  line = text.substr(0, end);
-  text.remove_prefix(end + 2);
-  return true;
-}
-
-bool IsHex8(std::string_view s) {
-  return s.size() == 8 && std::all_of(s.begin(), s.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+// Whether `report` is exactly the report of run-time error `number` found
+// in a step of the script.
+bool IsStepReport(std::string_view report, int number) {
+  static constexpr std::array<std::array<std::string_view, 2>, 4> kSteps = {{
+      {"PlayOpening", "src/script/opening.cc"},
+      {"PlayLevel1", "src/script/level1.cc"},
+      {"PlayLevel2", "src/script/level2.cc"},
+      {"PlayLevel3", "src/script/level3.cc"},
+  }};
+  const std::optional<igra::console::StepReport> step = igra::console::ReadStepReport(report);
+  return step && step->number == number &&
+         std::any_of(kSteps.begin(), kSteps.end(), [&](const auto& place) {
+           return step->routine == place[0] && step->file == place[1];
          });
 }
 
-bool IsLineNumber(std::string_view s) {
-  return !s.empty() && s[0] != '0' &&
-         std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Whether `report` is exactly the report of run-time error `number` found
-// in a step of the script: the heading, the step's location with its
-// routine, source line and file, the start-up location, the empty line.
-bool IsStepReport(std::string_view report, int number) {
-  std::string_view heading, step, startup, empty;
-  if (!(NextLine(report, heading) && NextLine(report, step) && NextLine(report, startup) &&
-        NextLine(report, empty) && report.empty() && empty.empty()))
-    return false;
-  const std::string head = "Runtime error " + std::to_string(number) + " at $";
-  if (!heading.starts_with(head)) return false;
-  const std::string_view at = heading.substr(head.size());
-  if (!IsHex8(at) || !step.starts_with("  $") || step.substr(3, 8) != at ||
-      !startup.starts_with("  $") || !IsHex8(startup.substr(3)))
-    return false;
-  const std::string_view place = step.substr(11);  // "  Routine,  line N of file"
-  static constexpr std::array<std::array<std::string_view, 2>, 4> kSteps = {{
-      {"  PlayOpening,  line ", " of src/script/opening.cc"},
-      {"  PlayLevel1,  line ", " of src/script/level1.cc"},
-      {"  PlayLevel2,  line ", " of src/script/level2.cc"},
-      {"  PlayLevel3,  line ", " of src/script/level3.cc"},
-  }};
-  return std::any_of(kSteps.begin(), kSteps.end(), [&](const auto& routine) {
-    const auto& [before, after] = routine;
-    return place.size() > before.size() + after.size() && place.starts_with(before) &&
-           place.ends_with(after) &&
-           IsLineNumber(place.substr(before.size(), place.size() - before.size() - after.size()));
-  });
-}
-
-// The story part of a stopped run's output: everything before its report.
+// The story part of a run's output: everything before its report.
 std::string_view Story(const Run& run) {
-  if (run.status == 0) return run.output;
-  const std::size_t head = run.output.rfind("Runtime error ");
-  return std::string_view(run.output).substr(0, head == std::string::npos ? 0 : head);
+  const std::string_view output = run.output;
+  return run.status == 0 ? output : output.substr(0, igra::console::ReportStart(output));
 }
 
 // The invariants every run with a working output meets.
@@ -267,10 +177,14 @@ void CheckEnd(const Run& run) {
         Fail("an answer stopped the run, but not after a question", out);
       return;
     }
-    case igra::console::kOutOfMemory:
+    case igra::console::kOutOfMemory: {
       // Only a name line larger than memory gives it.
-      if (Story(run) != kNamePrompt) Fail("203 after more than the name prompt", out);
+      const std::string_view story = Story(run);
+      if (story != kNamePrompt) Fail("203 after more than the name prompt", out);
+      const auto report = igra::console::ReadReport(out.substr(story.size()));
+      if (!report || report->number != run.status) Fail("203 without its report", out);
       return;
+    }
     default:
       Fail("an exit status the game cannot give", out);
   }
@@ -293,32 +207,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   // whole
-  const Run whole = Play({{input}});
+  const Run whole = Play({{std::string(input)}});
   CheckEnd(whole);
 
   // bytewise
-  std::vector<Delivery> bytes;
-  for (std::size_t i = 0; i < size; ++i) bytes.push_back({input.substr(i, 1)});
+  Deliveries bytes;
+  for (std::size_t i = 0; i < size; ++i) bytes.push_back({std::string(input.substr(i, 1))});
   const Run bytewise = Play(bytes);
   if (bytewise.status != whole.status || bytewise.output != whole.output)
     Fail("one byte a read gives another run than one read of everything", bytewise.output);
 
   // ended
-  std::vector<Delivery> ended;
+  Deliveries ended;
   for (std::size_t at = 0; at < size;) {
     const std::size_t count = std::min<std::size_t>(1 + next(8), size - at);
-    ended.push_back({input.substr(at, count)});
+    ended.push_back({std::string(input.substr(at, count))});
     at += count;
     if (next(3) == 0) ended.push_back({});
   }
   CheckEnd(Play(ended));
 
   // write-fail: refuse one of the story's writes, and every write after it.
-  const std::size_t story_writes = whole.write_sizes.size() - (whole.status == 0 ? 0 : 1);
-  const std::size_t refused = 1 + next(story_writes);
-  const Run refusing = Play({{input}}, refused);
+  const std::size_t story_writes = whole.writes.size() - (whole.status == 0 ? 0 : 1);
+  const std::size_t accepted = next(story_writes);
+  const Run refusing = Play({{std::string(input)}}, accepted);
   std::size_t kept = 0;
-  for (std::size_t i = 0; i + 1 < refused; ++i) kept += whole.write_sizes[i];
+  for (std::size_t i = 0; i < accepted; ++i) kept += whole.writes[i];
   if (refusing.status != igra::console::kWriteFailed)
     Fail("a refused write does not stop the run with 101", refusing.output);
   if (refusing.output != std::string_view(whole.output).substr(0, kept))
@@ -326,12 +240,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // read-fail
   const std::size_t cut = next(size + 1);
-  std::vector<Delivery> broken;
-  if (cut > 0) broken.push_back({input.substr(0, cut)});
+  Deliveries broken;
+  if (cut > 0) broken.push_back({std::string(input.substr(0, cut))});
   broken.push_back({{}, kReadError});
-  if (cut < size) broken.push_back({input.substr(cut)});
+  if (cut < size) broken.push_back({std::string(input.substr(cut))});
   const Run failing = Play(broken);
-  if (!failing.failed_read_delivered) {
+  if (!failing.failed_read) {
     if (failing.status != whole.status || failing.output != whole.output)
       Fail("a failed read that the game never met changed its run", failing.output);
   } else {

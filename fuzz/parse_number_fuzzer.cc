@@ -18,8 +18,8 @@
 #include <limits>
 #include <string_view>
 
-#include "console/hardware_reference.h"
 #include "console/parse_number.h"
+#include "testing/hardware_reference.h"
 
 namespace {
 

@@ -4,13 +4,21 @@
 # in .clang-tidy, and cppcheck with the suppressions in
 # .cppcheck-suppressions.  Fails on any finding.
 #
-#   tools/lint.sh BUILD    BUILD: a configured build folder with
-#                          compile_commands.json (make lint makes build/lint)
+#   tools/lint.sh BUILD     BUILD: a configured build folder with
+#                           compile_commands.json (make lint makes build/lint)
+#   tools/lint.sh --format  apply the format instead (make format)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:?usage: tools/lint.sh BUILD}
 
-sources=$(git ls-files --cached --others --exclude-standard '*.cc' '*.h' '*.cpp')
+# The C++ files of the work tree: tracked or new, not deleted, not ignored.
+sources=$(git ls-files --cached --others --exclude-standard '*.cc' '*.h' '*.cpp' |
+  while read -r file; do [ -f "$file" ] && echo "$file"; done | sort -u)
+
+if [ "${1:-}" = --format ]; then
+  clang-format -i $sources
+  exit 0
+fi
+build=${1:?usage: tools/lint.sh BUILD | --format}
 
 echo "== format"
 clang-format --dry-run --Werror $sources

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "console/extended.h"
-#include "console/hardware_reference.h"
 #include "console/parse_number.h"
 #include "gtest/gtest.h"
+#include "testing/hardware_reference.h"
 
 namespace igra {
 namespace {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <span>
 
+#include "console/report.h"
+
 namespace igra::console {
 
 namespace {
@@ -76,6 +78,15 @@ bool InputStream::AppendRun(Text& text, RunEnd run_end, SourcePlace caller) {
     if (start_ < end_) return true;
   }
   return true;
+}
+
+void InputStream::StopForAllocationFailure(const CodeLocation& step) const {
+  const auto& [inside, call] = allocation_failure_;
+  StopRun(kOutOfMemory, {inside, call, step});
+}
+
+void InputStream::StopIfReadFailed(const CodeLocation& step) const {
+  if (failed_read_ != 0) StopRun(failed_read_, {step});
 }
 
 }  // namespace igra::console

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/code_location.h"
 #include "console/platform.h"
-#include "console/program.h"
 #include "console/text.h"
 
 namespace igra::console {
@@ -68,19 +68,19 @@ class InputStream {
 
   /// Appends to `text` the run of bytes that starts here, consuming it, up
   /// to where `run_end` says it ends or to the end of input.  Returns false
-  /// when memory ran out while `text` grew; then the place of that failure
-  /// is in AllocationFailure() and the stream stops before the bytes that
-  /// did not fit.
+  /// when memory ran out while `text` grew; then the stream stops before
+  /// the bytes that did not fit, and StopForAllocationFailure reports it.
   IGRA_NOINLINE bool AppendRun(Text& text, RunEnd run_end,
                                SourcePlace caller = SourcePlace::Here());
 
-  /// Where the last failed AppendRun ran out of memory: inside the stream,
-  /// then the call into it.
-  const std::array<CodeLocation, 2>& AllocationFailure() const { return allocation_failure_; }
+  /// Stops the run with error 203 after a failed AppendRun: the report's
+  /// chain goes from inside the stream through the call into it to `step`,
+  /// the input operation's step in the script.
+  [[noreturn]] void StopForAllocationFailure(const CodeLocation& step) const;
 
-  /// The run-time error number of a read that failed during the current
-  /// operation, or 0.
-  int FailedRead() const { return failed_read_; }
+  /// Stops the run if a read failed during the current operation, with the
+  /// read's error number; `step` is the operation's step in the script.
+  void StopIfReadFailed(const CodeLocation& step) const;
 
  private:
   // Room for what one read delivers; a line may span many reads.
@@ -99,7 +99,9 @@ class InputStream {
   std::size_t start_ = 0;                 // next unread byte
   std::size_t end_ = 0;                   // end of the bytes read
   bool ended_ = false;                    // end of input seen in this operation
-  int failed_read_ = 0;
+  int failed_read_ = 0;                   // the run-time error number of a failed read, or 0
+  // Where the last failed AppendRun ran out of memory: inside the stream,
+  // then the call into it.
   std::array<CodeLocation, 2> allocation_failure_{};
 };
 

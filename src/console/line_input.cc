@@ -2,6 +2,7 @@
 #include "console/line_input.h"
 
 #include "console/input_stream.h"
+#include "console/program.h"
 
 namespace igra::console {
 
@@ -10,7 +11,7 @@ void Pause(SourcePlace place) {
   InputStream& input = CurrentInput();
   input.BeginOperation();
   input.DiscardLine();
-  StopIfReadFailed(step);
+  input.StopIfReadFailed(step);
 }
 
 void AskName(Text& name, SourcePlace place) {
@@ -18,12 +19,9 @@ void AskName(Text& name, SourcePlace place) {
   InputStream& input = CurrentInput();
   input.BeginOperation();
   name.Clear();
-  if (!input.AppendRun(name, LineRunEnd)) {
-    const auto& [inside, call] = input.AllocationFailure();
-    StopRun(kOutOfMemory, {inside, call, step});
-  }
+  if (!input.AppendRun(name, LineRunEnd)) input.StopForAllocationFailure(step);
   input.DiscardLine();
-  StopIfReadFailed(step);
+  input.StopIfReadFailed(step);
 }
 
 }  // namespace igra::console

@@ -4,8 +4,7 @@
 #ifndef IGRA_CONSOLE_LINE_INPUT_H_
 #define IGRA_CONSOLE_LINE_INPUT_H_
 
-#include "console/platform.h"
-#include "console/program.h"
+#include "console/code_location.h"
 #include "console/text.h"
 
 namespace igra::console {

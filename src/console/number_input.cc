@@ -7,6 +7,8 @@
 #include "console/extended.h"
 #include "console/input_stream.h"
 #include "console/parse_number.h"
+#include "console/program.h"
+#include "console/report.h"
 
 namespace igra::console {
 
@@ -55,8 +57,7 @@ void AskNumber(double& answer, SourcePlace place) {
     if (!input.SkipRun(BlankRunEnd)) {
       convert = false;  // only blank bytes were left: the answer is 0
     } else if (!input.AppendRun(token, TokenRunEnd)) {
-      const auto& [inside, call] = input.AllocationFailure();
-      StopRun(kOutOfMemory, {inside, call, step});
+      input.StopForAllocationFailure(step);
     }
   }
   if (convert) {
@@ -70,7 +71,7 @@ void AskNumber(double& answer, SourcePlace place) {
   const double stored = result.ToDouble();
   input.DiscardLine();
   if (!std::isfinite(stored)) StopRun(kOverflow, {step});
-  StopIfReadFailed(step);
+  input.StopIfReadFailed(step);
   answer = stored;
 }
 

@@ -3,8 +3,7 @@
 #ifndef IGRA_CONSOLE_NUMBER_INPUT_H_
 #define IGRA_CONSOLE_NUMBER_INPUT_H_
 
-#include "console/platform.h"
-#include "console/program.h"
+#include "console/code_location.h"
 
 namespace igra::console {
 

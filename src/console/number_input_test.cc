@@ -6,11 +6,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "console/fake_platform.h"
 #include "console/line_input.h"
+#include "console/program.h"
+#include "testing/expected_report.h"
+#include "testing/fake_platform.h"
 
 namespace igra::console {
 namespace {
@@ -33,15 +36,13 @@ Answer Ask(std::vector<Delivery> deliveries) {
   UsePlatform(platform);
   Answer answer;
   answer.value = -12345;  // the register's earlier value
-  try {
+  answer.status = ExitStatus([&] {
     AskNumber(answer.value);
     Text next_line;
     AskName(next_line);
     answer.next_line = next_line.View();
-  } catch (const FakePlatform::Exited& exited) {
-    answer.stopped = true;
-    answer.status = exited.status;
-  }
+  });
+  answer.stopped = answer.status != kReturned;
   answer.output = platform.output;
   return answer;
 }
@@ -146,8 +147,9 @@ TEST(AskNumberTest, StopsOnAnswersThatAreNotNumbersOrOverflow) {
     const Answer answer = Ask(c.input);
     EXPECT_TRUE(answer.stopped) << c.input;
     EXPECT_EQ(answer.status, c.status) << c.input;
-    EXPECT_EQ(answer.output.rfind("Runtime error " + std::to_string(c.status) + " at $", 0), 0u)
-        << c.input;
+    const std::optional<StepReport> report = ReadStepReport(answer.output);
+    ASSERT_TRUE(report) << c.input << ": " << answer.output;
+    EXPECT_EQ(report->number, c.status) << c.input;
   }
 }
 
@@ -172,12 +174,7 @@ TEST(AskNumberTest, AfterAnEndMarkTheNextAnswerIsNotANumber) {
   double value = 0;
   AskNumber(value);
   EXPECT_EQ(value, 6);
-  try {
-    AskNumber(value);
-    ADD_FAILURE() << "no stop";
-  } catch (const FakePlatform::Exited& exited) {
-    EXPECT_EQ(exited.status, 106);
-  }
+  EXPECT_EQ(ExitStatus([&] { AskNumber(value); }), 106);
 }
 
 TEST(AskNumberTest, AFailedReadStopsWith106OrWithTheReadsNumber) {

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <span>
 
+#include "console/program.h"
+#include "console/report.h"
+
 namespace igra::console {
 
 namespace {

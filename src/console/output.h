@@ -6,8 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "console/platform.h"
-#include "console/program.h"
+#include "console/code_location.h"
 
 namespace igra::console {
 

@@ -10,19 +10,6 @@
 #include <span>
 #include <string_view>
 
-/// The code location of the call that entered the current function: the
-/// last byte of the call instruction in its caller (the return address minus
-/// one, so that the location lies in the call and not in whatever follows
-/// it).  Used in functions that are never inlined.
-#if defined(_MSC_VER) && !defined(__clang__)
-#include <intrin.h>
-#define IGRA_CALL_LOCATION() (reinterpret_cast<std::uintptr_t>(_ReturnAddress()) - 1)
-#define IGRA_NOINLINE __declspec(noinline)
-#else
-#define IGRA_CALL_LOCATION() (reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) - 1)
-#define IGRA_NOINLINE __attribute__((noinline))
-#endif
-
 namespace igra::console {
 
 /// What one read of standard input gave.

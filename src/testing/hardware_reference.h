@@ -3,8 +3,8 @@
 // where it is that format (x87: x86 and x86-64 with GCC or Clang), read as
 // encodings, and the conversion of typed numbers carried out step by step in
 // it, to compare the software arithmetic against bit for bit.
-#ifndef IGRA_CONSOLE_HARDWARE_REFERENCE_H_
-#define IGRA_CONSOLE_HARDWARE_REFERENCE_H_
+#ifndef IGRA_TESTING_HARDWARE_REFERENCE_H_
+#define IGRA_TESTING_HARDWARE_REFERENCE_H_
 
 #include <cmath>
 #include <cstddef>
@@ -51,13 +51,16 @@ inline Bits BitsOf(long double x) {
   return bits;
 }
 
+/// What a conversion gave: a number, no number, or an overflow.
 using Outcome = ParsedNumber::Outcome;
 
+/// The hardware conversion's result: its outcome and, for a number, its value.
 struct Reference {
   Outcome outcome = Outcome::kNotNumber;
   long double value = 0;
 };
 
+/// Whether `ch` is a decimal digit.
 inline bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 /// The conversion carried out literally in the hardware type: digits
@@ -158,18 +161,12 @@ inline Reference ReferenceParse(std::string_view token) {
   return {Outcome::kNumber, r};
 }
 
+/// The outcome in words, for messages.
 inline const char* Name(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::kNumber:
-      return "number";
-    case Outcome::kNotNumber:
-      return "not a number";
-    case Outcome::kOverflow:
-      return "overflow";
-  }
-  return "?";
+  if (outcome == Outcome::kNumber) return "number";
+  return outcome == Outcome::kNotNumber ? "not a number" : "overflow";
 }
 
 }  // namespace igra::reference
 
-#endif  // IGRA_CONSOLE_HARDWARE_REFERENCE_H_
+#endif  // IGRA_TESTING_HARDWARE_REFERENCE_H_
