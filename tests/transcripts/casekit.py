@@ -3,7 +3,8 @@
 
 A case is one whole run of the game: the exact bytes on standard input, the
 exact bytes expected on standard output, the exit status, and an empty
-standard error.  Each module in this folder holds a list CASES of them.
+standard error.  A case table is a module in this folder with a list CASES
+of them; casekit and script are what the tables are made of.
 
 Expected output is a sequence of parts: plain bytes, compared byte for byte,
 and at most one Report at the end, for a run stopped by a run-time error.  A
@@ -13,35 +14,8 @@ the form of the report and the names in it, not those numbers.
 
 import dataclasses
 import re
-import signal
 
 CRLF = b"\r\n"
-
-
-def line(*pieces):
-    """The bytes of one output line: the pieces, then CR LF."""
-    return b"".join(pieces) + CRLF
-
-
-def first_difference(expected, actual):
-    """Where two byte strings part, with 40 bytes of context on each side."""
-    actual = bytes(actual)
-    limit = min(len(expected), len(actual))
-    at = next((i for i in range(limit) if expected[i] != actual[i]), limit)
-    return (f"first difference at byte {at} (expected {len(expected)} bytes, "
-            f"got {len(actual)})\n"
-            f"  before:   {expected[max(at - 40, 0):at]!r}\n"
-            f"  expected: {expected[at:at + 40]!r}\n"
-            f"  actual:   {actual[at:at + 40]!r}")
-
-
-def describe_status(status):
-    """An exit status as a failure message names it."""
-    if status is None:
-        return "none (the game was still running)"
-    if isinstance(status, int) and status < 0:
-        return f"killed by {signal.Signals(-status).name}"
-    return str(status)
 
 
 @dataclasses.dataclass(frozen=True)
@@ -88,7 +62,8 @@ class Case:
       then closed), "directory" (a directory: every read fails), "closed"
       (descriptor 0 not open), "lines" (a pipe fed one line at a time:
       `input` is then a tuple of lines and `output` a tuple of one more
-      chunks, what the game writes before the first line and after each).
+      chunks, what the game writes before the first line and after each;
+      the game must read every line, and end by itself after the last).
     stdout: "pipe" (read whole), "full" (/dev/full: every write fails),
       "closed" (descriptor 1 not open), "broken-pipe" (a pipe whose reader
       is already closed; SIGPIPE at its default), "broken-pipe-ignored"
@@ -109,8 +84,6 @@ class Case:
         """Why the case cannot run against a Windows program, or None."""
         if self.stdin in ("directory", "closed") or self.stdout == "closed":
             return "a closed or unreadable standard handle is set up the POSIX way"
-        if self.memory_limit:
-            return "an address-space limit is a POSIX resource limit"
         return None
 
     def input_bytes(self):

@@ -15,10 +15,12 @@ answer meets "ok" (run-time error 106) or a pause swallows an answer.  The
 rows whose description gives a number of lines lean on this to show how many
 lines each level takes.  Reads after a run's last answer meet only pause
 lines and the end of the input, and change nothing in the output, so no
-transcript can tell how many of them there are.
+whole input can tell how many of them there are.
 
-The win and the losses play the answer files in examples/ (Enter at every
-pause); each file must be exactly the input its row builds.
+The win and the losses (ENDINGS) play the answer files in examples/ (Enter
+at every pause); each file must be exactly the input its row builds.  Each
+is played one line at a time as well, where the game must have read every
+line when it ends, and end by itself after its last.
 """
 
 import pathlib
@@ -138,16 +140,7 @@ def row(name, about, answers, path, *, hero=b"Ivan", pause=None, eol=b"\n",
     if isinstance(answers, str):
         answers = split_answers(answers)
     blocks = [s.opening] + path
-    given = iter(answers)
-    lines = []
-    for read in s.reads(blocks):
-        if read == s.ASK_NAME:
-            lines.append(hero)
-        elif read == s.PAUSE:
-            lines.append(pause)
-        else:
-            lines.append(next(given))
-    assert next(given, None) is None, f"{name}: answers left over"
+    lines = s.typed_lines(hero, blocks, answers, pause)
     data = b"".join(line + eol for line in lines) + after
     if example:
         assert (hero, pause, eol, after) == (b"Ivan", b"", b"\n", b"")
@@ -166,40 +159,58 @@ L1_WIN = "6 284 72 35 1 3 /"
 L2_WIN = "1 1 1 1 1 /"
 WIN_ANSWERS = "6 284 72 35 1 3 / 1 1 1 1 1 / 1 1 10"
 
-CASES = [
-    # The win and every way to lose, from the answer files in examples/.
-    row("win", "the winning answers, Enter at every pause: the closing line and status 0",
-        WIN_ANSWERS, WIN, example=True),
-    row("lose-door", "a wrong door answer: the zombie",
-        "2", upto(P1, s.door_prompt) + [s.door_wrong], example=True),
-    row("lose-wizard", "a wrong wizard answer: the wizard kills the hero",
-        "6 248", upto(P1, s.wizard_prompt) + [s.wizard_wrong], example=True),
-    row("lose-dragon-puzzle", "a wrong count of fireballs: the dragon burns the hero",
-        "6 284 108", upto(P1, s.dragon_prompt) + [s.dragon_wrong], example=True),
-    row("lose-assassin", "a wrong assassin answer: killed, and the run ends with no last pause",
-        "6 284 72 30", upto(P1, s.assassin_prompt) + [s.assassin_wrong], example=True),
-    row("lose-castle", "castle answer 2: the hero moves away and the assassin kills him",
-        "6 284 72 35 2", upto(P1, s.castle_prompt) + [s.castle_flee], example=True),
-    row("lose-box-throw", "box answer 1: the broken box lets a monster eat the hero",
-        "6 284 72 35 1 1", upto(P1, s.box_prompt) + [s.box_throw], example=True),
-    row("lose-box-swallow", "box answer 2: the hero chokes, and the castle's flight never shows",
-        "6 284 72 35 1 2", upto(P1, s.box_prompt) + [s.box_swallow], example=True),
-    row("lose-dragon-fight", "fight answer 2: the blow to the stomach kills the hero",
-        L1_WIN + "2", P1 + upto(P2, s.fight_prompt) + [s.fight_stomach], example=True),
-    row("lose-sale", "selling the chest: the run ends on that text, no line break, no pause",
-        L1_WIN + "1 2", P1 + upto(P2, s.sale_prompt) + [s.sale_sell], example=True),
-    row("lose-sea-battle", "surrender at sea: lost",
-        L1_WIN + "1 1 2", P1 + upto(P2, s.battle_prompt) + [s.battle_surrender], example=True),
-    row("lose-buried-chest", "keeping the buried chest: the cannibals",
-        L1_WIN + "1 1 1 1 2", P1 + upto(P2, s.chest_prompt) + [s.chest_keep], example=True),
-    row("lose-horse", "not feeding the horse: the cannibals catch the hero",
-        L1_WIN + L2_WIN + "2", P1 + P2 + upto(P3, s.horse_prompt) + [s.horse_refuse], example=True),
-    row("lose-stone", "not reading the sheet: left on the island",
-        L1_WIN + L2_WIN + "1 2", P1 + P2 + upto(P3, s.stone_prompt) + [s.stone_refuse], example=True),
-    row("lose-warlord", "a wrong equation answer (the right side, 300): killed",
-        L1_WIN + L2_WIN + "1 1 300", P1 + P2 + upto(P3, s.warlord_prompt) + [s.warlord_wrong],
-        example=True),
 
+def one_line_at_a_time(name, answers, path):
+    """An ending's game (name Ivan, Enter at every pause) fed one line at a
+    time through a pipe that stays open."""
+    blocks = [s.opening] + path
+    lines = s.typed_lines(b"Ivan", blocks, split_answers(answers))
+    return Case(f"one-line-at-a-time-{name}", f"examples/{name}.txt one line at a "
+                f"time: before each line the game has written all it writes before "
+                f"that read, it reads every line, and after the last it ends by itself",
+                tuple(line + b"\n" for line in lines), tuple(s.chunks(b"Ivan", blocks)),
+                stdin="lines")
+
+
+# The win and every way to lose: the answer files in examples/.
+ENDINGS = [
+    ("win", "the winning answers, Enter at every pause: the closing line and status 0",
+     WIN_ANSWERS, WIN),
+    ("lose-door", "a wrong door answer: the zombie",
+     "2", upto(P1, s.door_prompt) + [s.door_wrong]),
+    ("lose-wizard", "a wrong wizard answer: the wizard kills the hero",
+     "6 248", upto(P1, s.wizard_prompt) + [s.wizard_wrong]),
+    ("lose-dragon-puzzle", "a wrong count of fireballs: the dragon burns the hero",
+     "6 284 108", upto(P1, s.dragon_prompt) + [s.dragon_wrong]),
+    ("lose-assassin", "a wrong assassin answer: killed, and the run ends with no last pause",
+     "6 284 72 30", upto(P1, s.assassin_prompt) + [s.assassin_wrong]),
+    ("lose-castle", "castle answer 2: the hero moves away and the assassin kills him",
+     "6 284 72 35 2", upto(P1, s.castle_prompt) + [s.castle_flee]),
+    ("lose-box-throw", "box answer 1: the broken box lets a monster eat the hero",
+     "6 284 72 35 1 1", upto(P1, s.box_prompt) + [s.box_throw]),
+    ("lose-box-swallow", "box answer 2: the hero chokes, and the castle's flight never shows",
+     "6 284 72 35 1 2", upto(P1, s.box_prompt) + [s.box_swallow]),
+    ("lose-dragon-fight", "fight answer 2: the blow to the stomach kills the hero",
+     L1_WIN + "2", P1 + upto(P2, s.fight_prompt) + [s.fight_stomach]),
+    ("lose-sale", "selling the chest: the run ends on that text, no line break, no pause",
+     L1_WIN + "1 2", P1 + upto(P2, s.sale_prompt) + [s.sale_sell]),
+    ("lose-sea-battle", "surrender at sea: lost",
+     L1_WIN + "1 1 2", P1 + upto(P2, s.battle_prompt) + [s.battle_surrender]),
+    ("lose-buried-chest", "keeping the buried chest: the cannibals",
+     L1_WIN + "1 1 1 1 2", P1 + upto(P2, s.chest_prompt) + [s.chest_keep]),
+    ("lose-horse", "not feeding the horse: the cannibals catch the hero",
+     L1_WIN + L2_WIN + "2", P1 + P2 + upto(P3, s.horse_prompt) + [s.horse_refuse]),
+    ("lose-stone", "not reading the sheet: left on the island",
+     L1_WIN + L2_WIN + "1 2", P1 + P2 + upto(P3, s.stone_prompt) + [s.stone_refuse]),
+    ("lose-warlord", "a wrong equation answer (the right side, 300): killed",
+     L1_WIN + L2_WIN + "1 1 300", P1 + P2 + upto(P3, s.warlord_prompt) + [s.warlord_wrong]),
+]
+
+CASES = [row(name, about, answers, path, example=True)
+         for name, about, answers, path in ENDINGS]
+CASES += [one_line_at_a_time(name, answers, path) for name, _, answers, path in ENDINGS]
+
+CASES += [
     # Lines read per level; a shifted read turns an answer into "ok".
     row("reads-win", "the winning answers: 30, 39 and 16 lines for levels 1 to 3",
         WIN_ANSWERS, WIN, after=UNREAD),

@@ -15,8 +15,6 @@ Input is not echoed, so pauses and answers add nothing to the output.  Each
 helper takes the hero's name, also where its texts do not use it.  The
 docstring of a block gives its step labels and the answer that leads into it.
 Blocks that end in "Game over" are the last ones of their path.
-
-This module holds no cases.
 """
 
 from casekit import CRLF
@@ -25,8 +23,6 @@ ASK_NAME = "ask-name"
 PAUSE = "pause"
 ASK = "ask"
 READS = (ASK_NAME, PAUSE, ASK)
-
-CASES = []
 
 
 def show_text(*pieces):
@@ -530,3 +526,25 @@ def output(name, blocks):
 def reads(blocks):
     """The input reads of the given blocks, in order (the name does not matter)."""
     return [s for s in steps(b"", blocks) if s in READS]
+
+
+def typed_lines(name, blocks, answers, pause=b""):
+    """The line typed at each read of the blocks (without its line end):
+    the name, `pause` at every pause, and the answers in turn."""
+    answers = iter(answers)
+    lines = [name if read == ASK_NAME else pause if read == PAUSE else next(answers)
+             for read in reads(blocks)]
+    assert next(answers, None) is None, "answers left over"
+    return lines
+
+
+def chunks(name, blocks):
+    """What the blocks write before their first read and after each read:
+    one chunk more than there are reads."""
+    written = [b""]
+    for step in steps(name, blocks):
+        if isinstance(step, bytes):
+            written[-1] += step
+        else:
+            written.append(b"")
+    return written
