@@ -3,7 +3,10 @@
 #   make play           build the game (Release) and start it
 #   make test           build everything and run every test
 #   make test-aarch64   the same for Linux on ARM64, run under qemu-aarch64
+#   make test-i686      the same for 32-bit Linux on x86, run under qemu-i386
+#   make test-s390x     the same for big-endian Linux on IBM Z, under qemu-s390x
 #   make test-windows   the same for Windows x64, run under wine
+#   make test-clang     the same built by Clang (Release)
 #   make format         apply the one format to every C++ file
 #   make lint           check the format, clang-tidy and cppcheck
 #   make asan           the whole suite on a build with ASan and UBSan
@@ -24,18 +27,20 @@ FUZZ_SECONDS ?= 60
 # nothing for it.
 generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G "$(CMAKE_GENERATOR)")
 
-# Configures, builds and tests one build folder: $(1) folder, $(2) options.
+# Configures, builds and tests one build folder, then says why each skipped
+# test was skipped: $(1) folder, $(2) options.
 define build_and_test
 	cmake -S . -B $(1) $(call generator,$(1)) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2)
 	cmake --build $(1) --parallel $(JOBS)
 	ctest --test-dir $(1) --output-on-failure --parallel $(JOBS)
+	@python3 tools/skip_reasons.py $(1)
 endef
 
 # Fails, naming the packages to install, when those of purpose $(1) are missing.
 need = @.ci/install --check $(1)
 
-.PHONY: play build test test-aarch64 test-windows format lint asan fuzz memcheck \
-	coverage bench dist clean
+.PHONY: play build test test-aarch64 test-i686 test-s390x test-windows test-clang format \
+	lint asan fuzz memcheck coverage bench dist clean
 
 build:
 	cmake -S . -B build/release $(call generator,build/release) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
@@ -48,12 +53,26 @@ test:
 	$(call build_and_test,build/test,)
 
 test-aarch64:
+	$(call need,aarch64)
 	$(call build_and_test,build/aarch64,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake)
+
+test-i686:
+	$(call need,i686)
+	$(call build_and_test,build/i686,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-linux-gnu.cmake)
+
+test-s390x:
+	$(call need,s390x)
+	$(call build_and_test,build/s390x,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/s390x-linux-gnu.cmake)
 
 # WINEDEBUG=-all keeps wine's own diagnostics off standard error.
 test-windows: export WINEDEBUG = -all
 test-windows:
+	$(call need,windows)
 	$(call build_and_test,build/windows,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake)
+
+test-clang:
+	$(call need,clang)
+	$(call build_and_test,build/clang,-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release)
 
 format:
 	$(call need,lint)

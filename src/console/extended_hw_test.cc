@@ -1024,7 +1024,7 @@ std::string Damaged(Corpus& c, std::string token) {
                                               ".5", "e5", " ", "-",  "1e5000x"};
   static constexpr const char* kPrefixes[] = {"++", "+-", "--", ".", "e", "x", "-.", "+e"};
   const char byte = kBytes[c.Below(sizeof kBytes - 1)];
-  const std::size_t at = c.Below(token.size() + 1);
+  const auto at = static_cast<std::size_t>(c.Below(token.size() + 1));
   switch (c.Below(6)) {
     case 0:
     case 1:

@@ -7,6 +7,14 @@
 
 namespace igra::console {
 
+std::size_t GrownCapacity(std::size_t capacity, std::size_t size, std::size_t more) {
+  if (more > SIZE_MAX - size) return 0;
+  const std::size_t needed = size + more;
+  std::size_t grown = capacity < 64 ? 64 : capacity;
+  while (grown < needed) grown = grown > SIZE_MAX / 2 ? needed : grown * 2;
+  return grown;
+}
+
 Text::~Text() { std::free(data_); }
 
 bool Text::Append(std::string_view bytes) {
@@ -15,10 +23,8 @@ bool Text::Append(std::string_view bytes) {
     // Grow geometrically.  realloc moves a large block by remapping its
     // pages rather than copying them, so a long text is not copied over
     // and over as it grows.
-    if (bytes.size() > SIZE_MAX - size_) return false;
-    const std::size_t needed = size_ + bytes.size();
-    std::size_t capacity = capacity_ < 64 ? 64 : capacity_;
-    while (capacity < needed) capacity = capacity > SIZE_MAX / 2 ? needed : capacity * 2;
+    const std::size_t capacity = GrownCapacity(capacity_, size_, bytes.size());
+    if (capacity == 0) return false;
     void* grown = std::realloc(data_, capacity);
     if (grown == nullptr) return false;
     data_ = static_cast<char*>(grown);

@@ -34,6 +34,13 @@ class Text {
   std::size_t capacity_ = 0;
 };
 
+/// The storage a text of `size` bytes held in `capacity` grows to so that
+/// `more` bytes fit after them: at least 64 bytes, doubled until they fit,
+/// or just enough once doubling would pass SIZE_MAX.  0 when size + more
+/// itself passes SIZE_MAX (4 GiB - 1 where size_t has 32 bits): no storage
+/// can hold that text.
+std::size_t GrownCapacity(std::size_t capacity, std::size_t size, std::size_t more);
+
 }  // namespace igra::console
 
 #endif  // IGRA_CONSOLE_TEXT_H_

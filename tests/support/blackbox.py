@@ -3,8 +3,9 @@
 
 A Target is the game under test: its binary, run under a prefix (an
 emulator such as "qemu-aarch64 -L /usr/aarch64-linux-gnu", or "wine") when
-it is built for another machine.  A new target needs only its prefix; what
-a prefix rules out (a limit on the game's address space) Target decides.
+it is built for another machine.  A new target needs only its prefix; how a
+limit on the game's address space is set under a prefix, or why it cannot
+be, Target decides.
 The game runs
 
   run_fed       with standard input a file, a pipe written whole, a
@@ -58,6 +59,20 @@ class Target:
     def command(self):
         return [*self.prefix, self.binary]
 
+    @property
+    def qemu(self):
+        """Whether the prefix is a qemu user-mode emulator."""
+        return bool(self.prefix) and os.path.basename(self.prefix[0]).startswith("qemu-")
+
+    def limited(self, memory_limit):
+        """The command that runs the game with `memory_limit` bytes of
+        address space, and the resource limit to set on that process for it
+        (None: none).  Under qemu a resource limit would bind the emulator,
+        so qemu's -R gives the game an address space of that size instead."""
+        if self.qemu:
+            return [self.prefix[0], "-R", str(memory_limit), *self.prefix[1:], self.binary], None
+        return self.command, memory_limit
+
     def posix_only(self, what, *, host_only=False):
         """Skips the case unless the tests run on a POSIX system and, for a
         fault the game itself must meet (not only the test's side of it),
@@ -69,7 +84,7 @@ class Target:
         """Why a limit on the address space would not limit the game, or None."""
         if self.sanitized:
             return "a sanitizer's shadow memory cannot fit under an address-space limit"
-        if self.prefix:
+        if self.prefix and not self.qemu:
             return "an address-space limit would bind the emulator, not the game"
         if self.windows:
             return "an address-space limit is a POSIX resource limit"
@@ -221,8 +236,11 @@ def run_fed(target, data=b"", *, stdin="file", stdout="pipe", memory_limit=None,
       SIGPIPE ignored, as this process has it).
     memory_limit: a limit on the game's address space in bytes, or None.
     """
-    if memory_limit and target.address_space_limit_problem():
-        raise Skip(target.address_space_limit_problem())
+    command, rlimit = target.command, None
+    if memory_limit:
+        if target.address_space_limit_problem():
+            raise Skip(target.address_space_limit_problem())
+        command, rlimit = target.limited(memory_limit)
     own_fds = []  # descriptors only the game keeps, closed once it runs
     feed = reader = None
     restore_signals = True
@@ -269,13 +287,13 @@ def run_fed(target, data=b"", *, stdin="file", stdout="pipe", memory_limit=None,
             def prepare_child():
                 for fd in closed:
                     os.close(fd)
-                if memory_limit:
-                    resource.setrlimit(resource.RLIMIT_AS, (memory_limit, memory_limit))
+                if rlimit:
+                    resource.setrlimit(resource.RLIMIT_AS, (rlimit, rlimit))
 
             process = subprocess.Popen(
-                target.command, stdin=stdin_arg, stdout=stdout_arg,
+                command, stdin=stdin_arg, stdout=stdout_arg,
                 stderr=subprocess.PIPE, env=env, restore_signals=restore_signals,
-                preexec_fn=prepare_child if closed or memory_limit else None)
+                preexec_fn=prepare_child if closed or rlimit else None)
         except BaseException:
             if reader is not None:
                 os.close(reader)

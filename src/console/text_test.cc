@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: BSD-2-Clause
+#include "console/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace igra::console {
+namespace {
+
+// The sizes near SIZE_MAX are what a name near 4 GiB gives where size_t has
+// 32 bits (i686): there a wrapped sum would be a small size, and the text
+// would be written past its storage.  No storage is allocated here.
+TEST(TextTest, GrowthNeverWrapsAroundSizeMax) {
+  constexpr std::size_t kHalf = SIZE_MAX / 2 + 1;        // 2 GiB with a 32-bit size_t
+  constexpr std::size_t kRead = std::size_t{64} * 1024;  // one read of the input
+  struct Case {
+    const char* about;
+    std::size_t capacity, size, more, grown;
+  };
+  const Case cases[] = {
+      {"the first bytes", 0, 0, 1, 64},
+      {"doubled until they fit", 64, 60, 1000, 2048},
+      {"a large first piece", 0, 0, 1000, 1024},
+      {"doubling would pass SIZE_MAX: just enough", kHalf, kHalf, 1, kHalf + 1},
+      {"a whole read more at the top", SIZE_MAX - kRead, SIZE_MAX - kRead, kRead, SIZE_MAX},
+      {"one byte past SIZE_MAX", SIZE_MAX, SIZE_MAX, 1, 0},
+      {"a whole read past SIZE_MAX", SIZE_MAX - kRead + 1, SIZE_MAX - kRead + 1, kRead, 0},
+      {"the largest piece after one byte", 64, 1, SIZE_MAX, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GrownCapacity(c.capacity, c.size, c.more), c.grown) << c.about;
+  }
+}
+
+}  // namespace
+}  // namespace igra::console
