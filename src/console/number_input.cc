@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "console/extended.h"
 #include "console/input_stream.h"
@@ -45,6 +46,12 @@ const char* TokenRunEnd(const char* first, const char* last) {
 
 }  // namespace
 
+std::optional<double> StoredValue(const Extended& value) {
+  const double stored = value.ToDouble();
+  if (!std::isfinite(stored)) return std::nullopt;
+  return stored;
+}
+
 void AskNumber(double& answer, SourcePlace place) {
   const CodeLocation step{IGRA_CALL_LOCATION(), place};
   InputStream& input = CurrentInput();
@@ -68,11 +75,11 @@ void AskNumber(double& answer, SourcePlace place) {
     result = parsed.value;
   }
 
-  const double stored = result.ToDouble();
+  const std::optional<double> stored = StoredValue(result);
   input.DiscardLine();
-  if (!std::isfinite(stored)) StopRun(kOverflow, {step});
+  if (!stored) StopRun(kOverflow, {step});
   input.StopIfReadFailed(step);
-  answer = stored;
+  answer = *stored;
 }
 
 }  // namespace igra::console

@@ -3,9 +3,17 @@
 #ifndef IGRA_CONSOLE_NUMBER_INPUT_H_
 #define IGRA_CONSOLE_NUMBER_INPUT_H_
 
+#include <optional>
+
 #include "console/code_location.h"
+#include "console/extended.h"
 
 namespace igra::console {
+
+/// The double that AskNumber stores for the converted value `value`: the
+/// value rounded to the nearest double, ties to even; nothing when that
+/// lies beyond the double range (run-time error 205).
+std::optional<double> StoredValue(const Extended& value);
 
 /// Reads a number into `answer`, then discards the rest of its line.
 ///
