@@ -6,6 +6,8 @@
 #   make test-i686      the same for 32-bit Linux on x86, run under qemu-i386
 #   make test-s390x     the same for big-endian Linux on IBM Z, under qemu-s390x
 #   make test-windows   the same for Windows x64, run under wine
+#   make test-wasm      the same for WebAssembly (wasm32-wasi), run under Node
+#                       with the project's own host (web/node-run.mjs)
 #   make test-clang     the same built by Clang (Release)
 #   make format         apply the one format to every C++ file
 #   make lint           check the format, clang-tidy and cppcheck
@@ -39,7 +41,7 @@ endef
 # Fails, naming the packages to install, when those of purpose $(1) are missing.
 need = @.ci/install --check $(1)
 
-.PHONY: play build test test-aarch64 test-i686 test-s390x test-windows test-clang format \
+.PHONY: play build test test-aarch64 test-i686 test-s390x test-windows test-wasm test-clang format \
 	lint asan fuzz memcheck coverage bench dist clean
 
 build:
@@ -69,6 +71,10 @@ test-windows: export WINEDEBUG = -all
 test-windows:
 	$(call need,windows)
 	$(call build_and_test,build/windows,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake)
+
+test-wasm:
+	$(call need,wasm)
+	$(call build_and_test,build/wasm,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-wasi.cmake)
 
 test-clang:
 	$(call need,clang)

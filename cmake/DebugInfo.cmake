@@ -27,8 +27,10 @@ if(NOT MSVC)
     $<$<AND:$<CXX_COMPILER_ID:GNU>,$<CONFIG:Release>>:-gno-as-loc-support>)
 endif()
 
-# True where igra_split_debug_info makes a debug file.
-if(NOT MSVC AND CMAKE_OBJCOPY)
+# True where igra_split_debug_info makes a debug file.  A WebAssembly
+# module keeps its debug information in its own custom sections, and its
+# report locations need none (console/code_location.h).
+if(NOT MSVC AND CMAKE_OBJCOPY AND NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
   set(IGRA_SPLIT_DEBUG TRUE)
 else()
   set(IGRA_SPLIT_DEBUG FALSE)

@@ -10,6 +10,11 @@
 # the licence and the manual page as text, and igra-VERSION-windows-x64-debug.zip
 # with igra.exe.debug.
 
+# A WebAssembly module is no package of its own: the web page ships it.
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
+  return()
+endif()
+
 include(GNUInstallDirs)
 # Distributions that put games in games/ set IGRA_INSTALL_BINDIR=games; the
 # Debian package is then in section games.

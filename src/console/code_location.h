@@ -10,10 +10,17 @@
 /// last byte of the call instruction in its caller (the return address minus
 /// one, so that the location lies in the call and not in whatever follows
 /// it).  Used in functions that are never inlined.
+///
+/// WebAssembly has no return address to read.  There the call location is
+/// 0, "not known yet", and a CodeLocation made with it and a source place
+/// takes the place's own location instead (PlaceLocation below).
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
 #define IGRA_CALL_LOCATION() (reinterpret_cast<std::uintptr_t>(_ReturnAddress()) - 1)
 #define IGRA_NOINLINE __declspec(noinline)
+#elif defined(__wasi__)
+#define IGRA_CALL_LOCATION() (std::uintptr_t{0})
+#define IGRA_NOINLINE __attribute__((noinline))
 #else
 #define IGRA_CALL_LOCATION() (reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) - 1)
 #define IGRA_NOINLINE __attribute__((noinline))
@@ -36,15 +43,39 @@ struct SourcePlace {
   }
 };
 
+#if defined(__wasi__)
+/// The location of a source place on WebAssembly, where code has no
+/// addresses: the 16-bit hash of the file name (FNV-1a of its bytes as the
+/// report shows them, its two halves joined by exclusive or) in the high
+/// half, the line in the low half.  So "$8C1F002A" is line 0x2A = 42 of the
+/// file whose name hashes to 8C1F; web/locate.mjs names the file.
+constexpr std::uintptr_t PlaceLocation(const SourcePlace& place) {
+  std::uint32_t hash = 2166136261u;
+  for (const char* c = place.file; c != nullptr && *c != '\0'; ++c) {
+    hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+  }
+  const std::uint32_t file = (hash >> 16) ^ (hash & 0xFFFFu);
+  return (std::uintptr_t{file} << 16) | (place.line & 0xFFFFu);
+}
+#endif
+
 /// A code location as the run-time error report shows it: an address in the
 /// running image and, for the game's own code, the place in the source.
 struct CodeLocation {
+#if defined(__wasi__)
+  // An unknown address (0, as IGRA_CALL_LOCATION gives here) with a known
+  // file becomes the location of the place.
+  constexpr CodeLocation() = default;
+  constexpr CodeLocation(std::uintptr_t at, const SourcePlace& place)
+      : address(at == 0 && place.file != nullptr ? PlaceLocation(place) : at), source(place) {}
+#endif
   std::uintptr_t address = 0;
   SourcePlace source;  // no routine and no file: the location alone
 };
 
 /// The code location of the call of this function: a way for a routine to
-/// name a place inside itself in a report.
+/// name a place inside itself in a report.  On WebAssembly it is 0: pair it
+/// with SourcePlace::Here() in a CodeLocation.
 IGRA_NOINLINE std::uintptr_t CurrentLocation();
 
 }  // namespace igra::console

@@ -3,12 +3,13 @@
 // writev(2): no stdio buffering anywhere between the game and the system.
 #include <poll.h>
 #include <signal.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
+#include "console/platform-unistd.h"
 #include "console/platform.h"
 
 // The first byte of the executable image, placed there by the linker.
@@ -42,70 +43,22 @@ class PosixPlatform final : public Platform {
   }
 
   ReadResult Read(std::span<char> buffer) override {
-    for (;;) {
-      const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
-      if (n > 0) return {static_cast<std::size_t>(n), 0};
-      if (n == 0) return {};
-      const int error = errno;
-      if (error == EINTR) continue;
-      if (error == EPIPE) return {};
-      if (WouldBlock(error)) {
-        // Another program left standard input non-blocking: wait for it.
-        if (const int failed = WaitUntilReady(STDIN_FILENO, POLLIN)) return {0, failed};
-        continue;
-      }
-      return {0, error};
-    }
+    return ReadSome(STDIN_FILENO, buffer, [](int error) -> std::optional<ReadResult> {
+      if (!WouldBlock(error)) return ReadResult{0, error};
+      // Another program left standard input non-blocking: wait for it.
+      if (const int failed = WaitUntilReady(STDIN_FILENO, POLLIN)) return ReadResult{0, failed};
+      return std::nullopt;
+    });
   }
 
   bool Write(std::span<const std::string_view> parts) override {
-    // The parts go out in batches of at most kBatch; an operation of the
-    // game has far fewer, so it is one writev call unless the system
-    // accepts only part of it.
-    constexpr std::size_t kBatch = 64;
-    iovec vectors[kBatch];
-    while (!parts.empty()) {
-      std::size_t count = 0;
-      std::size_t used = 0;
-      for (; used < parts.size() && count < kBatch; ++used) {
-        if (parts[used].empty()) continue;
-        vectors[count].iov_base = const_cast<char*>(parts[used].data());
-        vectors[count].iov_len = parts[used].size();
-        ++count;
-      }
-      if (!WriteAll(vectors, count)) return false;
-      parts = parts.subspan(used);
-    }
-    return true;
+    return WriteGathered(STDOUT_FILENO, parts, [](int error) {
+      // Interrupted, or refused by a non-blocking output: wait and go on.
+      return error == EINTR || (WouldBlock(error) && WaitUntilReady(STDOUT_FILENO, POLLOUT) == 0);
+    });
   }
 
   [[noreturn]] void Exit(int status) override { std::exit(status); }
-
- private:
-  // Writes every byte that `vectors` describes, completing short writes.
-  static bool WriteAll(iovec* vectors, std::size_t count) {
-    while (count > 0) {
-      const ssize_t n = ::writev(STDOUT_FILENO, vectors, static_cast<int>(count));
-      if (n < 0) {
-        const int error = errno;
-        if (error == EINTR) continue;
-        if (WouldBlock(error) && WaitUntilReady(STDOUT_FILENO, POLLOUT) == 0) continue;
-        return false;
-      }
-      if (n == 0) return false;  // no progress: the output takes nothing
-      auto written = static_cast<std::size_t>(n);
-      while (count > 0 && written >= vectors->iov_len) {
-        written -= vectors->iov_len;
-        ++vectors;
-        --count;
-      }
-      if (count > 0) {
-        vectors->iov_base = static_cast<char*>(vectors->iov_base) + written;
-        vectors->iov_len -= written;
-      }
-    }
-    return true;
-  }
 };
 
 }  // namespace

@@ -34,6 +34,13 @@ void UsePlatform(Platform& platform) {
 
 void RunProgram(void (&script)(), Platform& platform) {
   UsePlatform(platform);
+#if defined(__wasi__)
+  // WebAssembly: no return address, so the start-up's location is that of
+  // this place; and no exceptions, so nothing to catch (the input grows
+  // only in Texts, which answer running out of memory with error 203).
+  g_startup_location = CodeLocation{0, SourcePlace::Here()}.address;
+  script();
+#else
   g_startup_location = CurrentLocation();
   try {
     script();
@@ -44,6 +51,7 @@ void RunProgram(void (&script)(), Platform& platform) {
     // (bad_alloc, length_error): it ends the run with 203, never a crash.
     StopRun(kOutOfMemory, {});
   }
+#endif
   ExitNormally();
 }
 

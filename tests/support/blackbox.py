@@ -64,6 +64,19 @@ class Target:
         """Whether the prefix is a qemu user-mode emulator."""
         return bool(self.prefix) and os.path.basename(self.prefix[0]).startswith("qemu-")
 
+    @property
+    def node(self):
+        """Whether the prefix is Node with a runner (a WebAssembly build)."""
+        return bool(self.prefix) and os.path.basename(self.prefix[0]) in ("node", "nodejs")
+
+    def closed_descriptor_problem(self):
+        """Why a standard descriptor closed before the start would not reach
+        the game closed, or None."""
+        if self.node:
+            return ("Node opens /dev/null on a closed standard descriptor before "
+                    "the game starts")
+        return None
+
     def limited(self, memory_limit):
         """The command that runs the game with `memory_limit` bytes of
         address space, and the resource limit to set on that process for it
@@ -84,6 +97,9 @@ class Target:
         """Why a limit on the address space would not limit the game, or None."""
         if self.sanitized:
             return "a sanitizer's shadow memory cannot fit under an address-space limit"
+        if self.node:
+            return ("an address-space limit would bind Node, not the WebAssembly "
+                    "module's own memory")
         if self.prefix and not self.qemu:
             return "an address-space limit would bind the emulator, not the game"
         if self.windows:
@@ -237,6 +253,8 @@ def run_fed(target, data=b"", *, stdin="file", stdout="pipe", memory_limit=None,
     memory_limit: a limit on the game's address space in bytes, or None.
     """
     command, rlimit = target.command, None
+    if "closed" in (stdin, stdout) and target.closed_descriptor_problem():
+        raise Skip(target.closed_descriptor_problem())
     if memory_limit:
         if target.address_space_limit_problem():
             raise Skip(target.address_space_limit_problem())

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: BSD-2-Clause
+// The few WASI calls (wasi_snapshot_preview1) the game imports, on
+// callbacks, so that Node (web/node-run.mjs) and a browser's Web Worker run
+// the same host:
+//
+//   fd_read      descriptor 0: one read callback call into the first buffer
+//   fd_write     descriptor 1 (and 2): the gathered buffers, one callback call
+//   fd_seek      standard descriptors cannot seek
+//   fd_close     standard descriptors: nothing to do
+//   proc_exit    ends the run with its status
+//
+// Every other descriptor is EBADF.  A pointer outside the module's memory
+// is EFAULT, never an exception in the host.
+//
+//   const host = new WasiHost({ read, write, writeError });
+//   const instance = await WebAssembly.instantiate(module, host.imports);
+//   const status = host.start(instance);
+//
+// read(bytes: Uint8Array) fills the start of `bytes`, blocking until at
+// least one byte is there, and returns the count; 0 is the end of input and
+// a negative number a failure (minus a WASI error number, Errno below).
+// write(bytes: Uint8Array) hands the bytes on and returns how many were
+// taken, or a negative WASI error number.  writeError is the same for
+// descriptor 2; without it those writes fail with EBADF.
+
+/** The WASI error numbers the host uses. */
+export const Errno = Object.freeze({
+  SUCCESS: 0,
+  ACCES: 2,
+  AGAIN: 6,
+  BADF: 8,
+  FAULT: 21,
+  INVAL: 28,
+  IO: 29,
+  ISDIR: 31,
+  NOSPC: 51,
+  NOSYS: 52,
+  PIPE: 64,
+  SPIPE: 70,
+});
+
+/** Thrown through the module by proc_exit, caught by start(). */
+class ProcessExit {
+  constructor(status) {
+    this.status = status;
+  }
+}
+
+export class WasiHost {
+  /**
+   * @param {{read: (bytes: Uint8Array) => number,
+   *          write: (bytes: Uint8Array) => number,
+   *          writeError?: (bytes: Uint8Array) => number}} callbacks
+   */
+  constructor({ read, write, writeError }) {
+    this.read = read;
+    this.writers = new Map([[1, write]]);
+    if (writeError) this.writers.set(2, writeError);
+    this.memory = null;
+    const guarded = (call) => (...args) => {
+      try {
+        return call(...args);
+      } catch (error) {
+        if (error instanceof RangeError) return Errno.FAULT;
+        throw error;
+      }
+    };
+    this.imports = {
+      wasi_snapshot_preview1: {
+        fd_read: guarded((fd, iovs, count, nreadOut) => this.fdRead(fd, iovs, count, nreadOut)),
+        fd_write: guarded((fd, iovs, count, nwrittenOut) =>
+          this.fdWrite(fd, iovs, count, nwrittenOut)),
+        fd_seek: (fd) => (this.isStandard(fd) ? Errno.SPIPE : Errno.BADF),
+        fd_close: (fd) => (this.isStandard(fd) ? Errno.SUCCESS : Errno.BADF),
+        proc_exit: (status) => {
+          throw new ProcessExit(status >>> 0);
+        },
+      },
+    };
+  }
+
+  /**
+   * Runs the module's _start; returns the exit status (0 when _start
+   * returns).  Any other exception (a trap) is passed on.
+   */
+  start(instance) {
+    this.memory = instance.exports.memory;
+    try {
+      instance.exports._start();
+      return 0;
+    } catch (error) {
+      if (error instanceof ProcessExit) return error.status;
+      throw error;
+    }
+  }
+
+  isStandard(fd) {
+    return fd >= 0 && fd <= 2;
+  }
+
+  view() {
+    return new DataView(this.memory.buffer);
+  }
+
+  // The (address, length) pairs of an iovec array, checked against memory.
+  buffers(iovs, count) {
+    const view = this.view();
+    const size = this.memory.buffer.byteLength;
+    const list = [];
+    for (let i = 0; i < count; i++) {
+      const address = view.getUint32(iovs + 8 * i, true);
+      const length = view.getUint32(iovs + 8 * i + 4, true);
+      if (address + length > size) throw new RangeError("buffer outside memory");
+      list.push([address, length]);
+    }
+    return list;
+  }
+
+  fdRead(fd, iovs, count, nreadOut) {
+    if (fd !== 0) return Errno.BADF;
+    const first = this.buffers(iovs, count).find(([, length]) => length > 0);
+    let got = 0;
+    if (first) {
+      got = this.read(new Uint8Array(this.memory.buffer, first[0], first[1]));
+      if (got < 0) return -got;
+      if (got > first[1]) return Errno.IO;
+    }
+    this.view().setUint32(nreadOut, got, true);
+    return Errno.SUCCESS;
+  }
+
+  fdWrite(fd, iovs, count, nwrittenOut) {
+    const writer = this.writers.get(fd);
+    if (!writer) return Errno.BADF;
+    const list = this.buffers(iovs, count);
+    const total = list.reduce((sum, [, length]) => sum + length, 0);
+    let written = 0;
+    if (total > 0) {
+      // One callback call for the whole request: the pieces of one
+      // operation go out together.
+      const bytes = new Uint8Array(total);
+      let at = 0;
+      for (const [address, length] of list) {
+        bytes.set(new Uint8Array(this.memory.buffer, address, length), at);
+        at += length;
+      }
+      written = writer(bytes);
+      if (written < 0) return -written;
+      if (written > total) return Errno.IO;
+    }
+    this.view().setUint32(nwrittenOut, written, true);
+    return Errno.SUCCESS;
+  }
+}
