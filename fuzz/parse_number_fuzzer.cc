@@ -32,16 +32,10 @@ using igra::reference::Outcome;
 using igra::reference::Reference;
 using igra::reference::ReferenceParse;
 
-// The double a finite hardware value is stored as: rounded to nearest, ties
-// to even; beyond the largest double by half its last place or more it is
-// an infinity.
-double StoredDouble(long double x) {
-  const long double largest = std::numeric_limits<double>::max();
-  const long double overflow = std::ldexp(1.0L, 1024) - std::ldexp(1.0L, 970);
-  const long double magnitude = std::fabs(x);
-  if (magnitude <= largest) return static_cast<double>(x);
-  const double stored = magnitude < overflow ? std::numeric_limits<double>::max() : HUGE_VAL;
-  return std::signbit(x) ? -stored : stored;
+// The double a finite hardware value is stored as: an infinity where the
+// store overflows, as ToDouble gives.
+double Stored(long double x) {
+  return igra::reference::StoredDouble(x).value_or(std::signbit(x) ? -HUGE_VAL : HUGE_VAL);
 }
 
 void ShowBits(const char* label, const Bits& bits, double stored) {
@@ -79,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Fail(token, "another outcome than in hardware");
     }
     if (want.outcome == Outcome::kNumber) {
-      const double want_stored = StoredDouble(want.value);
+      const double want_stored = Stored(want.value);
       const double got_stored = got.value.ToDouble();
       if (BitsOf(want.value) != BitsOf(got.value) ||
           std::bit_cast<std::uint64_t>(want_stored) != std::bit_cast<std::uint64_t>(got_stored)) {

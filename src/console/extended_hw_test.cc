@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +25,8 @@
 #include "console/parse_number.h"
 #include "gtest/gtest.h"
 #include "testing/hardware_reference.h"
+#include "testing/number_tokens.h"
+#include "testing/number_vectors.h"
 
 namespace igra {
 namespace {
@@ -167,19 +168,9 @@ class Tally {
 // ---------------------------------------------------------------------------
 // Generators.
 
-class Corpus {
+class Corpus : public vectors::Random {
  public:
-  explicit Corpus(std::uint64_t seed) : engine_(seed) {}
-
-  std::uint64_t Next() { return engine_(); }
-  /// Uniform in 0 .. n-1 (n >= 1; the modulo bias is irrelevant here).
-  std::uint64_t Below(std::uint64_t n) { return engine_() % n; }
-  /// Uniform in lo .. hi (lo <= hi).
-  int Between(int lo, int hi) {
-    return lo + static_cast<int>(Below(static_cast<std::uint64_t>(hi - lo) + 1));
-  }
-  bool OneIn(std::uint64_t n) { return Below(n) == 0; }
-  bool Coin() { return (engine_() & 1) != 0; }
+  using Random::Random;
 
   /// A significand with the integer bit set, in shapes that stress rounding:
   /// random, all ones, integer bit alone, long runs of trailing zeros or ones.
@@ -306,9 +297,6 @@ class Corpus {
   static std::uint64_t LowMask(int width) {
     return width >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
   }
-
- private:
-  std::mt19937_64 engine_;
 };
 
 Bits Negated(Bits bits) {
@@ -804,7 +792,7 @@ TEST_F(ExtendedHardwareTest, PowersOfTenAndDigitChainsMatchHardware) {
       if (std::isinf(hardware)) return;
     }
   };
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 2100; ++i) {
     const int length = c.OneIn(10) ? c.Between(1, 400) : c.Between(1, 40);
     chain(length, c.OneIn(20));
   }
@@ -857,45 +845,17 @@ void CompareConversion(Tally& tally, std::string_view token) {
   });
 }
 
-// Token generators.
+// Token generators: the shared ones, with longer digit runs, blanks before
+// the token and more exponents than the vector file's short answers.
 
-std::string DigitString(Corpus& c, int count) {
-  std::string digits;
-  const std::uint64_t style = c.Below(12);
-  for (int k = 0; k < count; ++k) {
-    char ch = static_cast<char>('0' + c.Below(10));
-    if (style == 0 || (style == 1 && k < count / 2)) ch = '0';
-    if (style == 2) ch = '9';
-    digits += ch;
-  }
-  return digits;
-}
+using vectors::Damaged;
+using vectors::DigitString;
+using vectors::ExponentText;
+using vectors::OrdinaryToken;
+using vectors::SignText;
 
-std::string SignText(Corpus& c) {
-  switch (c.Below(4)) {
-    case 0:
-      return "+";
-    case 1:
-      return "-";
-    default:
-      return "";
-  }
-}
-
-/// E or e, the sign and the digits of `value`, with leading zeros now and
-/// then.
-std::string ExponentText(Corpus& c, bool negative, std::int64_t value) {
-  std::string text = c.Coin() ? "e" : "E";
-  if (negative) {
-    text += '-';
-  } else if (c.OneIn(3)) {
-    text += '+';
-  }
-  if (c.OneIn(8))
-    text += std::string(static_cast<std::size_t>(c.OneIn(4) ? 25 : c.Between(1, 3)), '0');
-  text += std::to_string(value);
-  return text;
-}
+constexpr vectors::OrdinaryShape kTypedShape = {
+    .usual_digits = 40, .most_digits = 300, .usual_exponent = true, .leading_blanks = true};
 
 struct Mantissa {
   std::string text;
@@ -914,22 +874,6 @@ Mantissa MakeMantissa(Corpus& c, int integer_digits, int fraction_digits, bool p
   return mantissa;
 }
 
-std::string OrdinaryToken(Corpus& c) {
-  std::string token;
-  if (c.OneIn(50)) token += c.Coin() ? " " : "\t ";
-  token += SignText(c);
-  int integer_digits = c.OneIn(10) ? c.Between(0, 300) : c.Between(0, 40);
-  const bool point = c.Coin();
-  const int fraction_digits = !point ? 0 : (c.OneIn(10) ? c.Between(0, 300) : c.Between(0, 40));
-  if (integer_digits + fraction_digits == 0 && !c.OneIn(20)) integer_digits = 1;
-  token += MakeMantissa(c, integer_digits, fraction_digits, point).text;
-  if (!c.OneIn(3)) {
-    const std::int64_t value = c.OneIn(4) ? c.Between(0, 400) : c.Between(0, 40);
-    token += ExponentText(c, c.Coin(), value);
-  }
-  return token;
-}
-
 /// Decimal digits of a value close to a landmark: `prefix` followed by up to
 /// `extra` random digits, with a point placed anywhere and the exponent
 /// chosen so that the first digit stands for 10^`leading_power`.
@@ -946,7 +890,7 @@ std::string NearLandmarkToken(Corpus& c, const std::string& prefix, int leading_
     token += digits.substr(static_cast<std::size_t>(before_point));
   }
   const std::int64_t exponent = leading_power - (before_point - 1);
-  token += ExponentText(c, exponent < 0, exponent < 0 ? -exponent : exponent);
+  token += ExponentText(c, exponent < 0, std::to_string(exponent < 0 ? -exponent : exponent));
   return token;
 }
 
@@ -958,10 +902,10 @@ std::string LargePowerToken(Corpus& c) {
       const int digits = c.Between(1, 25);
       const bool point = c.Coin();
       const int fraction = point ? c.Between(0, digits) : 0;
-      std::string token = SignText(c);
+      std::string token = SignText(c, c.OneIn(4));
       token += MakeMantissa(c, digits - fraction, fraction, point).text;
       const bool negative = c.Coin();
-      token += ExponentText(c, negative, c.Between(0, 5000));
+      token += ExponentText(c, negative, std::to_string(c.Between(0, 5000)));
       return token;
     }
     case 1:
@@ -970,29 +914,29 @@ std::string LargePowerToken(Corpus& c) {
       const bool negative = c.Coin();
       const int fraction = c.OneIn(3) ? 0 : c.Between(0, 25);
       const bool point = fraction > 0 || c.OneIn(4);
-      std::string token = SignText(c);
+      std::string token = SignText(c, c.OneIn(4));
       token += MakeMantissa(c, c.Between(0, 5), fraction, point).text;
       if (token.find_first_of("0123456789") == std::string::npos) token += '1';
       const std::int64_t exponent = negative ? n - fraction : n + fraction;
-      token += ExponentText(c, negative, exponent);
+      token += ExponentText(c, negative, std::to_string(exponent));
       return token;
     }
     case 3: {  // subnormal results: net powers 4934 .. 4975 downwards
-      std::string token = SignText(c);
+      std::string token = SignText(c, c.OneIn(4));
       const int fraction = c.Between(0, 20);
       token += MakeMantissa(c, c.Between(1, 20), fraction, fraction > 0).text;
-      token += ExponentText(c, true, c.Between(4934, 4975) - fraction);
+      token += ExponentText(c, true, std::to_string(c.Between(4934, 4975) - fraction));
       return token;
     }
     case 4: {  // zero mantissas with net powers at the upper limit
       const int n = c.Between(9860, 9863);
       const int fraction = c.Between(0, 3);
-      std::string token = SignText(c);
+      std::string token = SignText(c, c.OneIn(4));
       token += std::string(static_cast<std::size_t>(c.Between(1, 3)), '0');
       if (fraction > 0 || c.Coin())
         token += std::string(".") + std::string(static_cast<std::size_t>(fraction), '0');
       const bool negative = c.Coin();
-      token += ExponentText(c, negative, negative ? n - fraction : n + fraction);
+      token += ExponentText(c, negative, std::to_string(negative ? n - fraction : n + fraction));
       return token;
     }
     case 5:  // next to the largest finite extended value
@@ -1004,148 +948,23 @@ std::string LargePowerToken(Corpus& c) {
       static constexpr std::int64_t kExponents[] = {
           2147483647, 2147483646, 2147483648, 2147483657, 4294967296, 99999999999, 1234567890123};
       const int fraction = c.Between(0, 12);
-      std::string token = SignText(c);
+      std::string token = SignText(c, c.OneIn(4));
       const int integer_digits = c.Between(0, 4);
       const bool point = fraction > 0 || c.Coin();
       token += MakeMantissa(c, integer_digits, fraction, point).text;
       if (token.find_first_of("0123456789") == std::string::npos) token += '7';
       const bool negative = c.Coin();
-      token += ExponentText(c, negative, kExponents[c.Below(std::size(kExponents))]);
+      token +=
+          ExponentText(c, negative, std::to_string(kExponents[c.Below(std::size(kExponents))]));
       return token;
     }
   }
 }
 
-/// A token with one defect: a byte inserted, replaced or removed, or a
-/// malformed piece added before or after.
-std::string Damaged(Corpus& c, std::string token) {
-  static constexpr char kBytes[] = "..++--eEx ,\t$0";
-  static constexpr const char* kSuffixes[] = {"x",  ".",  "e", "e+", "E-",
-                                              ".5", "e5", " ", "-",  "1e5000x"};
-  static constexpr const char* kPrefixes[] = {"++", "+-", "--", ".", "e", "x", "-.", "+e"};
-  const char byte = kBytes[c.Below(sizeof kBytes - 1)];
-  const auto at = static_cast<std::size_t>(c.Below(token.size() + 1));
-  switch (c.Below(6)) {
-    case 0:
-    case 1:
-      token.insert(at, 1, byte);
-      break;
-    case 2:
-      if (at < token.size()) {
-        token[at] = byte;
-      } else {
-        token += byte;
-      }
-      break;
-    case 3:
-      if (at < token.size()) token.erase(at, 1);
-      break;
-    case 4:
-      token += kSuffixes[c.Below(std::size(kSuffixes))];
-      break;
-    default:
-      token.insert(0, kPrefixes[c.Below(std::size(kPrefixes))]);
-      break;
-  }
-  return token;
-}
-
 TEST_F(ExtendedHardwareTest, ParseNumberMatchesReferenceOnChosenTokens) {
   Tally tally("ParseNumber, chosen tokens");
-  static constexpr const char* kTokens[] = {"6",
-                                            "+6",
-                                            "06",
-                                            "6.",
-                                            "6.0",
-                                            "6e0",
-                                            "6E+0",
-                                            "0.6e1",
-                                            "60e-1",
-                                            ".5",
-                                            "5.e3",
-                                            "-.5",
-                                            "284.0",
-                                            "0.1e2",
-                                            "72.000",
-                                            "1.0000000000000001",
-                                            "1e-400",
-                                            "1e400",
-                                            "1e5000",
-                                            "1e-10000",
-                                            "0e10000",
-                                            "1e5000x",
-                                            "1e-5000x",
-                                            "0e9862",
-                                            "0e9863",
-                                            "-0e9862",
-                                            "0.0e9863",
-                                            "0e-9863",
-                                            "1e4932",
-                                            "1.1e4932",
-                                            "1.18973149535723176502e4932",
-                                            "1.18973149535723176503e4932",
-                                            "1e-4951",
-                                            "2e-4951",
-                                            "3.6e-4951",
-                                            "1.8225997659412373012e-4951",
-                                            "1.8225997659412373013e-4951",
-                                            "-0",
-                                            "-0.0",
-                                            "+0",
-                                            "0",
-                                            "00000",
-                                            "0.",
-                                            ".0",
-                                            " 6",
-                                            "\t6",
-                                            " \t-6",
-                                            "18446744073709551615",
-                                            "18446744073709551616",
-                                            "36893488147419103231",
-                                            "9007199254740993",
-                                            "9223372036854775809",
-                                            "1e2147483647",
-                                            "1e-2147483647",
-                                            "1e2147483648",
-                                            "1e-2147483648",
-                                            "0.1e2147483647",
-                                            "0.1e-2147483647",
-                                            "1e00000000000000000000000005",
-                                            "1e99999999999999999999",
-                                            "0e99999999999999999999",
-                                            "1e99999999999999999999x",
-                                            "12abc",
-                                            "1,5",
-                                            "$10",
-                                            "NaN",
-                                            "Inf",
-                                            "inf",
-                                            "nan",
-                                            ".",
-                                            "+",
-                                            "-",
-                                            "++5",
-                                            "+-5",
-                                            "6e",
-                                            "6e+",
-                                            "6E-",
-                                            ".e3",
-                                            "e5",
-                                            "",
-                                            "1..2",
-                                            "1.2.3",
-                                            "1e5e5",
-                                            "1e5.5",
-                                            "0x10",
-                                            "1 2",
-                                            "6 ",
-                                            "6\t",
-                                            "1e+-5",
-                                            "-e5",
-                                            "5-",
-                                            "1.e",
-                                            "1.E+"};
-  for (const char* token : kTokens) CompareConversion(tally, token);
+  for (const std::string& token : vectors::ChosenTokens()) CompareConversion(tally, token);
+  for (const char* token : {"06", "6.0", "6e0", ""}) CompareConversion(tally, token);
   // The same forms of the small answers, padded with zeros.
   for (int zeros = 0; zeros < 300; zeros += 7) {
     const std::string pad(static_cast<std::size_t>(zeros), '0');
@@ -1159,7 +978,7 @@ TEST_F(ExtendedHardwareTest, ParseNumberMatchesReferenceOnChosenTokens) {
 TEST_F(ExtendedHardwareTest, ParseNumberMatchesReferenceOnOrdinaryTokens) {
   Tally tally("ParseNumber, ordinary tokens");
   Corpus c(0x5EED0008);
-  for (int i = 0; i < 150000; ++i) CompareConversion(tally, OrdinaryToken(c));
+  for (int i = 0; i < 150000; ++i) CompareConversion(tally, OrdinaryToken(c, kTypedShape));
 }
 
 TEST_F(ExtendedHardwareTest, ParseNumberMatchesReferenceOnLargePowers) {
@@ -1174,7 +993,7 @@ TEST_F(ExtendedHardwareTest, ParseNumberMatchesReferenceOnLargePowers) {
     std::string token = "0.";
     token += std::string(static_cast<std::size_t>(n + exponent - 3), '0');
     token += DigitString(c, 3);
-    token += ExponentText(c, false, exponent);
+    token += ExponentText(c, false, std::to_string(exponent));
     CompareConversion(tally, token);
   }
   // Exponents at the 32-bit limit, with and without leading zeros, and
@@ -1210,7 +1029,7 @@ TEST_F(ExtendedHardwareTest, ParseNumberMatchesReferenceOnMalformedTokens) {
   Tally tally("ParseNumber, malformed tokens");
   Corpus c(0x5EED000A);
   for (int i = 0; i < 60000; ++i) {
-    CompareConversion(tally, Damaged(c, OrdinaryToken(c)));
+    CompareConversion(tally, Damaged(c, OrdinaryToken(c, kTypedShape)));
   }
   for (int i = 0; i < 500; ++i) {
     CompareConversion(tally, Damaged(c, LargePowerToken(c)));

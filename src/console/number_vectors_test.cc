@@ -4,8 +4,8 @@
 // for bit with the outcome the x87 arithmetic gave.  Where `long double` is
 // the x87 format, the file is also made anew in memory and must be the same.
 //
-// To write the file anew (after a change to src/testing/number_vectors.cc),
-// on x86 or x86-64 Linux, from the top of the source tree:
+// To write the file anew (after a change to src/testing/number_vectors.cc or
+// number_tokens.cc), on x86 or x86-64 Linux, from the top of the source tree:
 //   export IGRA_WRITE_NUMBER_VECTORS=tests/vectors/numbers.txt
 //   build/test/tests/igra_unit_tests --gtest_filter='NumberVectors*'
 // The variable names the file to write; the test then writes it instead of
@@ -25,8 +25,6 @@
 #include <string_view>
 #include <vector>
 
-#include "console/number_input.h"
-#include "console/parse_number.h"
 #include "console/report.h"
 #include "testing/hardware_reference.h"
 #include "testing/number_vectors.h"
@@ -63,29 +61,12 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
-// A line for a message: long ones shortened in the middle.
-std::string Shown(std::string_view line) {
-  if (line.size() <= 120) return std::string(line);
-  return std::string(line.substr(0, 70)) + " ... " + std::string(line.substr(line.size() - 40)) +
-         " (" + std::to_string(line.size()) + " bytes)";
-}
-
 // The outcome as a message shows it: with the stored value in decimal.
 std::string Described(const StoredOutcome& outcome) {
   if (outcome.error != 0) return FormatOutcome(outcome);
   char value[40];
   std::snprintf(value, sizeof value, " (%.17g)", std::bit_cast<double>(outcome.bits));
   return FormatOutcome(outcome) + value;
-}
-
-// What the game makes of the token: the conversion, then the store.
-StoredOutcome GameOutcome(std::string_view token) {
-  const ParsedNumber parsed = ParseNumber(token);
-  if (parsed.outcome == ParsedNumber::Outcome::kNotNumber) return {console::kNotANumber, 0};
-  if (parsed.outcome == ParsedNumber::Outcome::kOverflow) return {console::kOverflow, 0};
-  const std::optional<double> stored = console::StoredValue(parsed.value);
-  if (!stored) return {console::kOverflow, 0};
-  return {0, std::bit_cast<std::uint64_t>(*stored)};
 }
 
 TEST(NumberVectorsTest, EveryVectorGivesTheRecordedOutcome) {
@@ -101,7 +82,7 @@ TEST(NumberVectorsTest, EveryVectorGivesTheRecordedOutcome) {
     if (IsCommentLine(lines[i])) continue;
     const std::optional<NumberVector> vector = ParseVectorLine(lines[i]);
     if (!vector) {
-      ADD_FAILURE() << kVectorFile << ":" << i + 1 << ": not a vector: " << Shown(lines[i]);
+      ADD_FAILURE() << kVectorFile << ":" << i + 1 << ": not a vector: " << ShownLine(lines[i]);
       continue;
     }
     ++vectors;
@@ -109,7 +90,7 @@ TEST(NumberVectorsTest, EveryVectorGivesTheRecordedOutcome) {
     if (got == vector->outcome) continue;
     if (++disagreements <= kShown) {
       ADD_FAILURE() << kVectorFile << ":" << i + 1 << " (" << token_class
-                    << "): " << Shown(QuoteToken(vector->token))
+                    << "): " << ShownLine(QuoteToken(vector->token))
                     << "\n  recorded:                  " << Described(vector->outcome)
                     << "\n  ParseNumber and the store: " << Described(got);
     }
@@ -148,7 +129,7 @@ TEST(NumberVectorsTest, TheFileIsWhatTheX87GivesToday) {
   for (std::size_t i = 0; i < want.size() && i < have.size(); ++i) {
     if (have[i] == want[i]) continue;
     FAIL() << kVectorFile << ":" << i + 1 << " differs from what the x87 gives today"
-           << "\n  file: " << Shown(have[i]) << "\n  x87:  " << Shown(want[i]) << rewrite;
+           << "\n  file: " << ShownLine(have[i]) << "\n  x87:  " << ShownLine(want[i]) << rewrite;
   }
   ASSERT_EQ(have.size(), want.size()) << kVectorFile << " has " << have.size()
                                       << " lines where the x87 gives " << want.size() << rewrite;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "console/extended.h"
@@ -159,6 +160,21 @@ inline Reference ReferenceParse(std::string_view token) {
   if (!apply(n)) return overflow;
   if (i != token.size()) return not_number;
   return {Outcome::kNumber, r};
+}
+
+/// The double the x87 store makes of a hardware value: rounded to nearest,
+/// ties to even; or nothing when the store overflows, at or beyond the
+/// largest double plus half its last unit (a tie that goes to the even
+/// 2^1024).  Converted only inside the double range, where the conversion is
+/// defined.
+inline std::optional<double> StoredDouble(long double value) {
+  const long double largest = std::numeric_limits<double>::max();
+  const long double threshold = std::ldexp(1.0L, 1024) - std::ldexp(1.0L, 970);
+  const long double magnitude = std::fabs(value);
+  if (magnitude >= threshold) return std::nullopt;
+  double stored = std::numeric_limits<double>::max();
+  if (magnitude <= largest) stored = static_cast<double>(magnitude);
+  return std::signbit(value) ? -stored : stored;
 }
 
 /// The outcome in words, for messages.

@@ -3,18 +3,19 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/number_input.h"
+#include "console/parse_number.h"
 #include "console/report.h"
 #include "testing/hardware_reference.h"
+#include "testing/number_tokens.h"
 
 namespace igra::vectors {
 
@@ -69,39 +70,6 @@ std::optional<std::string> UnquoteToken(std::string_view text) {
   }
   return token;
 }
-
-// ---------------------------------------------------------------------------
-// A fixed-seed generator: SplitMix64, integer arithmetic only, so that the
-// corpus is the same with every compiler and library.
-
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-
-  std::uint64_t Next() {
-    state_ += 0x9E3779B97F4A7C15u;
-    std::uint64_t z = state_;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-  /// Uniform in 0 .. n-1 (n >= 1; the modulo bias does not matter here).
-  std::uint64_t Below(std::uint64_t n) { return Next() % n; }
-  /// Uniform in lo .. hi.
-  int Between(int lo, int hi) {
-    return lo + static_cast<int>(Below(static_cast<std::uint64_t>(hi - lo) + 1));
-  }
-  bool OneIn(std::uint64_t n) { return Below(n) == 0; }
-  bool Coin() { return (Next() >> 63) != 0; }
-  /// One of the items.
-  template <typename T, std::size_t N>
-  const T& Pick(const T (&items)[N]) {
-    return items[static_cast<std::size_t>(Below(N))];
-  }
-
- private:
-  std::uint64_t state_;
-};
 
 // ---------------------------------------------------------------------------
 // Exact decimal expansions of binary values.
@@ -329,31 +297,6 @@ Decimal Approximation(Random& r, const Decimal& exact, std::size_t max_full) {
   return Cut(exact, count, r.Between(-1, 1));
 }
 
-std::string SignText(Random& r, bool negative) {
-  if (negative) return "-";
-  return r.OneIn(8) ? "+" : "";
-}
-
-// E or e, the sign and `digits`, with leading zeros now and then.
-std::string ExponentText(Random& r, bool negative, std::string_view digits) {
-  std::string text = r.Coin() ? "e" : "E";
-  if (negative) {
-    text += '-';
-  } else if (r.OneIn(3)) {
-    text += '+';
-  }
-  if (r.OneIn(10)) text.append(static_cast<std::size_t>(r.OneIn(4) ? 25 : r.Between(1, 3)), '0');
-  text += digits;
-  return text;
-}
-
-// The exponent part for `value`.
-std::string ExponentText(Random& r, std::int64_t value) {
-  const std::uint64_t magnitude =
-      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  return ExponentText(r, value < 0, std::to_string(magnitude));
-}
-
 // A token for the decimal d, negated when asked: the point anywhere before,
 // among or after the digits (zeros added where it lies outside them), and
 // the exponent that makes up for it; leading zeros, trailing fraction zeros
@@ -407,71 +350,6 @@ std::string NearToken(Random& r, Powers& powers, const Binary& b, std::size_t ma
   return Spell(r, near, negative);
 }
 
-std::string DigitString(Random& r, int count) {
-  std::string digits;
-  const std::uint64_t style = r.Below(12);
-  for (int k = 0; k < count; ++k) {
-    auto c = static_cast<char>('0' + r.Below(10));
-    if (style == 0 || (style == 1 && k < count / 2)) c = '0';
-    if (style == 2) c = '9';
-    digits += c;
-  }
-  return digits;
-}
-
-// A short answer in any of the forms people type.
-std::string OrdinaryToken(Random& r) {
-  std::string token = SignText(r, r.OneIn(4));
-  int integer_digits = r.OneIn(10) ? r.Between(0, 60) : r.Between(0, 12);
-  const bool point = r.Coin();
-  const int fraction_digits = !point ? 0 : (r.OneIn(10) ? r.Between(0, 60) : r.Between(0, 12));
-  if (integer_digits + fraction_digits == 0 && !r.OneIn(20)) integer_digits = 1;
-  token += DigitString(r, integer_digits);
-  if (point) {
-    token += '.';
-    token += DigitString(r, fraction_digits);
-  }
-  if (r.OneIn(3)) {
-    const int exponent = r.OneIn(4) ? r.Between(-400, 400) : r.Between(-40, 40);
-    token += ExponentText(r, exponent);
-  }
-  return token;
-}
-
-// The token with one defect: a byte inserted, replaced or removed, or a
-// malformed piece added before or after.
-std::string Damaged(Random& r, std::string token) {
-  static constexpr char kBytes[] = "..++--eEx ,\t$0\"\\";
-  static constexpr const char* kSuffixes[] = {"x",  ".",  "e", "e+", "E-", ".5",
-                                              "e5", " 1", "-", "%",  "\r", "1e5000x"};
-  static constexpr const char* kPrefixes[] = {"++", "+-", "--", ".", "e", "x", "-.", "+e", "\t"};
-  const char byte = kBytes[r.Below(sizeof kBytes - 1)];
-  const auto at = static_cast<std::size_t>(r.Below(token.size() + 1));
-  switch (r.Below(6)) {
-    case 0:
-    case 1:
-      token.insert(at, 1, byte);
-      break;
-    case 2:
-      if (at < token.size()) {
-        token[at] = byte;
-      } else {
-        token += byte;
-      }
-      break;
-    case 3:
-      if (at < token.size()) token.erase(at, 1);
-      break;
-    case 4:
-      token += r.Pick(kSuffixes);
-      break;
-    default:
-      token.insert(0, r.Pick(kPrefixes));
-      break;
-  }
-  return token;
-}
-
 // Bytes after a number: they make it no number unless its arithmetic
 // overflows first.
 std::string Junk(Random& r) {
@@ -519,7 +397,9 @@ Tokens TranscriptAnswers() {
   return tokens;
 }
 
-Tokens ChosenTokens() {
+}  // namespace
+
+std::vector<std::string> ChosenTokens() {
   Tokens tokens = {"6",
                    "+6",
                    "6.",
@@ -655,11 +535,13 @@ Tokens ChosenTokens() {
   for (const std::size_t length : {254u, 255u, 256u, 257u}) {
     for (const char* tail : {"", "6", "x"}) {
       tokens.push_back(std::string(length, '0') + tail);
-      tokens.push_back("1" + std::string(length, '0') + tail);
+      tokens.push_back(std::string("1") + std::string(length, '0') + tail);
     }
   }
   return tokens;
 }
+
+namespace {
 
 Tokens OrdinaryTokens(Random& r) {
   Tokens tokens;
@@ -1043,21 +925,6 @@ Tokens MalformedTokens(Random& r, Powers& powers) {
   return tokens;
 }
 
-StoredOutcome StoreHardwareValue(long double value) {
-  // The store rounds to the nearest double; at or beyond the largest double
-  // plus half its last unit (a tie that goes to the even 2^1024) the value
-  // is no double.  Converted only inside the double range, where the
-  // conversion is defined.
-  const long double largest = std::numeric_limits<double>::max();
-  const long double threshold = std::ldexp(1.0L, 1024) - std::ldexp(1.0L, 970);
-  const long double magnitude = std::fabs(value);
-  if (magnitude >= threshold) return {console::kOverflow, 0};
-  double stored = std::numeric_limits<double>::max();
-  if (magnitude <= largest) stored = static_cast<double>(magnitude);
-  if (std::signbit(value)) stored = -stored;
-  return {0, std::bit_cast<std::uint64_t>(stored)};
-}
-
 constexpr const char* kHeading[] = {
     "# Number vectors: typed answers and what the game stores for them.",
     "#",
@@ -1166,7 +1033,24 @@ StoredOutcome HardwareOutcome(std::string_view token) {
   const reference::Reference converted = reference::ReferenceParse(token);
   if (converted.outcome == ParsedNumber::Outcome::kNotNumber) return {console::kNotANumber, 0};
   if (converted.outcome == ParsedNumber::Outcome::kOverflow) return {console::kOverflow, 0};
-  return StoreHardwareValue(converted.value);
+  const std::optional<double> stored = reference::StoredDouble(converted.value);
+  if (!stored) return {console::kOverflow, 0};
+  return {0, std::bit_cast<std::uint64_t>(*stored)};
+}
+
+StoredOutcome GameOutcome(std::string_view token) {
+  const ParsedNumber parsed = ParseNumber(token);
+  if (parsed.outcome == ParsedNumber::Outcome::kNotNumber) return {console::kNotANumber, 0};
+  if (parsed.outcome == ParsedNumber::Outcome::kOverflow) return {console::kOverflow, 0};
+  const std::optional<double> stored = console::StoredValue(parsed.value);
+  if (!stored) return {console::kOverflow, 0};
+  return {0, std::bit_cast<std::uint64_t>(*stored)};
+}
+
+std::string ShownLine(std::string_view line) {
+  if (line.size() <= 120) return std::string(line);
+  return std::string(line.substr(0, 70)) + " ... " + std::string(line.substr(line.size() - 40)) +
+         " (" + std::to_string(line.size()) + " bytes)";
 }
 
 std::string GenerateVectorFile() {

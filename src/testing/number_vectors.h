@@ -59,6 +59,11 @@ std::optional<NumberVector> ParseVectorLine(std::string_view line);
 /// Whether a line of the file is a comment or empty.
 bool IsCommentLine(std::string_view line);
 
+/// Tokens picked by hand: every form of a short answer, the limits of the
+/// double and extended ranges, exponents at the 32-bit limit, malformed and
+/// odd bytes, and long runs of zeros.  They are one class of the file.
+std::vector<std::string> ChosenTokens();
+
 /// The tokens of the file, class by class.  Made by fixed-seed generators
 /// of integer arithmetic, except for one class picked by x87 results: the
 /// whole corpus is made only where `long double` is the 80-bit format.
@@ -68,6 +73,13 @@ std::vector<TokenClass> VectorCorpus();
 /// reference conversion, then the store to double.  Meaningful only where
 /// `long double` is the 80-bit format.
 StoredOutcome HardwareOutcome(std::string_view token);
+
+/// What the game makes of `token`: the conversion, then the store that
+/// AskNumber uses.
+StoredOutcome GameOutcome(std::string_view token);
+
+/// A line for a message: long ones shortened in the middle.
+std::string ShownLine(std::string_view line);
 
 /// The whole text of the file, outcomes from HardwareOutcome: the heading,
 /// then each class under a comment line.  Only where `long double` is the

@@ -12,16 +12,11 @@
 // full; exits with 0 when every vector agrees (and there are some), else 1.
 #include <unistd.h>
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "console/number_input.h"
-#include "console/parse_number.h"
-#include "console/report.h"
 #include "testing/number_vectors.h"
 
 namespace igra::vectors {
@@ -47,23 +42,6 @@ void Print(std::string_view text) {
   }
 }
 
-// What the game makes of the token: the conversion, then the store.
-StoredOutcome GameOutcome(std::string_view token) {
-  const ParsedNumber parsed = ParseNumber(token);
-  if (parsed.outcome == ParsedNumber::Outcome::kNotNumber) return {console::kNotANumber, 0};
-  if (parsed.outcome == ParsedNumber::Outcome::kOverflow) return {console::kOverflow, 0};
-  const std::optional<double> stored = console::StoredValue(parsed.value);
-  if (!stored) return {console::kOverflow, 0};
-  return {0, std::bit_cast<std::uint64_t>(*stored)};
-}
-
-// A line for a message: long ones shortened in the middle.
-std::string Shown(std::string_view line) {
-  if (line.size() <= 120) return std::string(line);
-  return std::string(line.substr(0, 70)) + " ... " + std::string(line.substr(line.size() - 40)) +
-         " (" + std::to_string(line.size()) + " bytes)";
-}
-
 int Replay() {
   const std::optional<std::string> text = ReadAll();
   if (!text) {
@@ -83,12 +61,12 @@ int Replay() {
     const std::optional<NumberVector> vector = ParseVectorLine(line);
     std::string problem;
     if (!vector) {
-      problem = "not a vector: " + Shown(line);
+      problem = "not a vector: " + ShownLine(line);
     } else {
       ++vectors;
       const StoredOutcome got = GameOutcome(vector->token);
       if (got == vector->outcome) continue;
-      problem = Shown(QuoteToken(vector->token)) +
+      problem = ShownLine(QuoteToken(vector->token)) +
                 "\n  recorded: " + FormatOutcome(vector->outcome) +
                 "\n  replayed: " + FormatOutcome(got);
     }
