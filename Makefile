@@ -9,6 +9,9 @@
 #   make test-wasm      the same for WebAssembly (wasm32-wasi), run under Node
 #                       with the project's own host (web/node-run.mjs)
 #   make test-clang     the same built by Clang (Release)
+#   make web            the page that plays the game in a browser, in build/web
+#   make serve          serves build/web on http://127.0.0.1:8000/
+#   make test-web       its waiting reads under Node, then the page in headless Chromium
 #   make format         apply the one format to every C++ file
 #   make lint           check the format, clang-tidy and cppcheck
 #   make asan           the whole suite on a build with ASan and UBSan
@@ -41,7 +44,7 @@ endef
 # Fails, naming the packages to install, when those of purpose $(1) are missing.
 need = @.ci/install --check $(1)
 
-.PHONY: play build test test-aarch64 test-i686 test-s390x test-windows test-wasm test-clang format \
+.PHONY: play build test test-aarch64 test-i686 test-s390x test-windows test-wasm web serve test-web test-clang format \
 	lint asan fuzz memcheck coverage bench dist clean
 
 build:
@@ -75,6 +78,35 @@ test-windows:
 test-wasm:
 	$(call need,wasm)
 	$(call build_and_test,build/wasm,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-wasi.cmake)
+
+# The page: the game built for WASI (in build/wasm-async), made able to wait
+# in its reads (Asyncify around fd_read) and stripped of debug sections,
+# beside the page's own files.
+WEB_PORT ?= 8000
+web:
+	$(call need,wasm)
+	cmake -S . -B build/wasm-async $(call generator,build/wasm-async) -DCMAKE_BUILD_TYPE=Release \
+	  -DBUILD_TESTING=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-wasi.cmake
+	cmake --build build/wasm-async --parallel $(JOBS)
+	mkdir -p build/web
+	wasm-opt build/wasm-async/igra.wasm --asyncify \
+	  --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read --strip-debug -O2 -o build/web/igra.wasm
+	cp web/page/index.html web/page/style.css web/page/icon.svg web/page/page.mjs \
+	  web/page/worker.mjs web/wasi.mjs build/web/
+
+serve: web
+	@echo "serving build/web on http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
+
+# playwright-core goes into build/web-tests; the browser is Debian's chromium.
+# 1.61 is the last that runs on Debian 12's Node 18.
+PLAYWRIGHT_VERSION ?= 1.61.1
+test-web: web
+	$(call need,web)
+	grep -qs '"version": "$(PLAYWRIGHT_VERSION)"' build/web-tests/node_modules/playwright-core/package.json || \
+	  npm install --no-save --no-audit --no-fund --prefix build/web-tests playwright-core@$(PLAYWRIGHT_VERSION)
+	node web/test/async_host_test.mjs build/web/igra.wasm
+	node web/test/page_test.mjs build/web
 
 test-clang:
 	$(call need,clang)

@@ -16,6 +16,14 @@
 //   const instance = await WebAssembly.instantiate(module, host.imports);
 //   const status = host.start(instance);
 //
+// A module transformed by binaryen's Asyncify (wasm-opt --asyncify with
+// fd_read as its only asynchronous import) may have a read callback that
+// returns a Promise of the count: fd_read then unwinds the module's stack,
+// and startAsync() waits for the Promise and rewinds into the same read.
+// This is how a Web Worker waits for the player's next line.
+//
+//   const status = await host.startAsync(instance);
+//
 // read(bytes: Uint8Array) fills the start of `bytes`, blocking until at
 // least one byte is there, and returns the count; 0 is the end of input and
 // a negative number a failure (minus a WASI error number, Errno below).
@@ -39,6 +47,11 @@ export const Errno = Object.freeze({
   SPIPE: 70,
 });
 
+// Where Asyncify keeps the unwound calls (see startAsync) and how much room
+// they have; more traps in the module instead of overwriting anything.
+const UNWIND_DATA_AT = 4096;
+const UNWIND_DATA_SIZE = 16384;
+
 /** Thrown through the module by proc_exit, caught by start(). */
 class ProcessExit {
   constructor(status) {
@@ -57,6 +70,10 @@ export class WasiHost {
     this.writers = new Map([[1, write]]);
     if (writeError) this.writers.set(2, writeError);
     this.memory = null;
+    this.exports = null;
+    this.pending = null;   // the Promise of an unwound read
+    this.resumed = 0;      // what it gave, for the rewound read
+    this.unwindData = 0;   // Asyncify's data block: two pointers, then its stack
     const guarded = (call) => (...args) => {
       try {
         return call(...args);
@@ -87,10 +104,43 @@ export class WasiHost {
     this.memory = instance.exports.memory;
     try {
       instance.exports._start();
+      if (this.pending !== null) return null;  // unwound: startAsync goes on
       return 0;
     } catch (error) {
       if (error instanceof ProcessExit) return error.status;
       throw error;
+    }
+  }
+
+  /**
+   * Runs an asyncified module's _start, waiting on reads that return a
+   * Promise; resolves to the exit status as start() returns it.
+   */
+  async startAsync(instance) {
+    this.memory = instance.exports.memory;
+    this.exports = instance.exports;
+    if (typeof this.exports.asyncify_start_unwind !== "function") {
+      return this.start(instance);
+    }
+    // The data block lies at the far end of the game's stack: the build
+    // places the 1 MiB stack first in memory (cmake/toolchains/
+    // wasm32-wasi.cmake), growing down from 1 MiB towards 0, and a read is
+    // only a few calls deep.  Between an unwind and its rewind no call goes
+    // deeper than the read, so nothing else uses these bytes while they
+    // matter.  (Memory grown from here would not do: the C library's
+    // allocator takes it as its own.)
+    this.unwindData = UNWIND_DATA_AT;
+    const view = this.view();
+    view.setUint32(this.unwindData, this.unwindData + 8, true);
+    view.setUint32(this.unwindData + 4, this.unwindData + UNWIND_DATA_SIZE, true);
+    for (;;) {
+      const status = this.start(instance);
+      if (this.pending === null) return status;
+      this.exports.asyncify_stop_unwind();
+      const promise = this.pending;
+      this.pending = null;
+      this.resumed = await promise;
+      this.exports.asyncify_start_rewind(this.unwindData);
     }
   }
 
@@ -121,7 +171,20 @@ export class WasiHost {
     const first = this.buffers(iovs, count).find(([, length]) => length > 0);
     let got = 0;
     if (first) {
-      got = this.read(new Uint8Array(this.memory.buffer, first[0], first[1]));
+      if (this.exports?.asyncify_get_state?.() === 2) {
+        // Rewinding into the read that waited: its bytes are in place.
+        this.exports.asyncify_stop_rewind();
+        got = this.resumed;
+      } else {
+        got = this.read(new Uint8Array(this.memory.buffer, first[0], first[1]));
+        if (got instanceof Promise) {
+          if (this.unwindData === 0) throw new Error("a read waits: run an asyncified module with startAsync");
+          this.pending = got;
+          this.view().setUint32(this.unwindData, this.unwindData + 8, true);
+          this.exports.asyncify_start_unwind(this.unwindData);
+          return Errno.SUCCESS;
+        }
+      }
       if (got < 0) return -got;
       if (got > first[1]) return Errno.IO;
     }

@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-2-Clause
+"""Prints, as JSON, games typed one line at a time, with what the game
+writes before the first line and after each, built from the transcript
+models in tests/transcripts (never from the game).  The browser test of
+the page (web/test/page_test.mjs) types these lines and compares what the
+page shows.
+
+    python3 tests/support/typed_games.py [--hero NAME] ENDING [ANSWERS]
+
+ENDING is a row of levels.ENDINGS (win, lose-door, ...) played with its own
+answers, or "letters": the name, then ANSWERS (default "abc") at the first
+question, which stops the run with run-time error 106.  The JSON holds the
+typed lines, the written chunks (one more than the lines, all text), the
+exit status, and for a stopped run the pattern its report must match.
+"""
+
+import argparse
+import json
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "transcripts"))
+
+import levels  # noqa: E402
+import script as s  # noqa: E402
+from casekit import Report  # noqa: E402
+
+
+def game(hero, ending, answers):
+    report = None
+    if ending == "letters":
+        path = levels.upto(levels.P1, s.door_prompt)
+        answers = [(answers or "abc").encode()]
+        report = Report(106, "PlayLevel1", "src/script/level1.cc")
+    else:
+        rows = {name: (row_answers, path) for name, _, row_answers, path in levels.ENDINGS}
+        if ending not in rows:
+            raise SystemExit(f"no such ending: {ending}")
+        row_answers, path = rows[ending]
+        answers = levels.split_answers(answers or row_answers)
+    blocks = [s.opening] + path
+    lines = s.typed_lines(hero, blocks, answers)
+    chunks = s.chunks(hero, blocks)
+    return {
+        "lines": [line.decode() for line in lines],
+        "chunks": [chunk.decode() for chunk in chunks],
+        "status": report.number if report else 0,
+        # The report's form, as a JavaScript regular expression source.
+        "report": report.pattern().pattern.decode().replace(r"\Z", "$") if report else None,
+    }
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--hero", default="Ivan")
+    parser.add_argument("ending")
+    parser.add_argument("answers", nargs="?")
+    args = parser.parse_args()
+    print(json.dumps(game(args.hero.encode(), args.ending, args.answers), ensure_ascii=False))
+
+
+if __name__ == "__main__":
+    main()
