@@ -19,6 +19,7 @@
 #   make memcheck       a won and a stopped game under valgrind's memcheck
 #   make coverage       line and branch coverage of src/ by the whole suite
 #   make bench          the benchmarks, recorded in bench/RESULTS.md
+#   make bench-web      the page's load-to-prompt time and module size
 #   make dist           the release files, reproducible, in build/dist
 #   make clean          remove the build folders
 # A target whose tools are missing names the Debian packages to install.
@@ -44,8 +45,8 @@ endef
 # Fails, naming the packages to install, when those of purpose $(1) are missing.
 need = @.ci/install --check $(1)
 
-.PHONY: play build test test-aarch64 test-i686 test-s390x test-windows test-wasm web serve test-web test-clang format \
-	lint asan fuzz memcheck coverage bench dist clean
+.PHONY: play build test test-aarch64 test-i686 test-s390x test-windows test-wasm test-clang \
+	web serve test-web format lint asan fuzz memcheck coverage bench bench-web dist clean
 
 build:
 	cmake -S . -B build/release $(call generator,build/release) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
@@ -151,6 +152,10 @@ coverage:
 bench:
 	$(call need,bench)
 	python3 bench/run.py --write
+
+# The page's load-to-prompt time and module size, recorded in bench/RESULTS-web.md.
+bench-web: test-web
+	node bench/web_load.mjs --write build/web
 
 dist:
 	$(call need,dist)

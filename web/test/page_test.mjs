@@ -6,44 +6,15 @@
 //   node web/test/page_test.mjs build/web
 //
 // playwright-core is looked for in build/web-tests (make test-web installs
-// it there).  The page is served from 127.0.0.1 by a small server here;
+// it there).  The page is served from 127.0.0.1 (web/test/browser.mjs);
 // any request it makes elsewhere, any failed request and any console error
-// fails the test.  Prints the load-to-prompt time (no limit is checked).
+// fails the test.  (bench/web_load.mjs measures the load-to-prompt time.)
 import { execFileSync } from "node:child_process";
-import fs from "node:fs";
-import http from "node:http";
-import os from "node:os";
 import path from "node:path";
-import { createRequire } from "node:module";
-import { fileURLToPath } from "node:url";
 
-const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const require = createRequire(path.join(top, "build/web-tests/"));
-const { chromium } = require("playwright-core");
+import { openBrowser, settled, top } from "./browser.mjs";
 
 const folder = path.resolve(process.argv[2] ?? path.join(top, "build/web"));
-
-const TYPES = {
-  ".html": "text/html; charset=utf-8",
-  ".css": "text/css; charset=utf-8",
-  ".mjs": "text/javascript; charset=utf-8",
-  ".svg": "image/svg+xml",
-  ".wasm": "application/wasm",
-};
-
-function serve() {
-  const server = http.createServer((request, response) => {
-    const name = new URL(request.url, "http://x/").pathname.replace(/\/$/, "/index.html");
-    const file = path.join(folder, path.normalize(name));
-    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] ?? "application/octet-stream" });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
 
 /** A game from the transcript models: typed lines, chunks, status, report. */
 function typedGame(ending, { hero = "Ivan", answers } = {}) {
@@ -94,16 +65,11 @@ async function openPage(browser, origin, viewport = { width: 1024, height: 768 }
   page.on("response", (response) => {
     if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
   });
-  const begun = performance.now();
   await page.goto(`${origin}/`);
   await settled(page);
-  return { page, context, loadToPrompt: performance.now() - begun };
+  return { page, context };
 }
 
-/** Waits until the game waits for a line or has ended. */
-async function settled(page) {
-  await page.waitForFunction(() => ["waiting", "ended"].includes(document.body.dataset.state));
-}
 
 const shownText = (page) => page.locator("#output").evaluate((node) => node.textContent);
 
@@ -137,16 +103,7 @@ async function noSidewaysScroll(page, what) {
   check(scroll <= client, `${what}: no horizontal overflow (${scroll} > ${client})`);
 }
 
-const server = await serve();
-const origin = `http://127.0.0.1:${server.address().port}`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), "igra-chromium-"));
-// A new empty profile (--user-data-dir) is the persistent context's folder.
-const browser = await chromium.launchPersistentContext(profile, {
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-    "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-});
+const { origin, browser, close } = await openBrowser(folder);
 
 const cases = {
   async "won game, typed line by line, on a 360x740 screen"() {
@@ -214,19 +171,7 @@ for (const [name, run] of Object.entries(cases)) {
   console.log(`${failures === before ? "ok  " : "FAIL"}  ${name}`);
 }
 
-// Load-to-prompt: from navigation to the game waiting for the name.
-const times = [];
-for (let i = 0; i < 5; i++) {
-  const { context, loadToPrompt } = await openPage(browser, origin);
-  times.push(loadToPrompt);
-  await context.close();
-}
-times.sort((a, b) => a - b);
-console.log(`load to prompt: median ${times[2].toFixed(0)} ms (of 5: ${times.map((t) => t.toFixed(0)).join(", ")})`);
-
-await browser.close();
-server.close();
-fs.rmSync(profile, { recursive: true, force: true });
+await close();
 for (const problem of problems) check(false, problem);
 if (problems.length > 0 && failedCases === 0) failedCases = 1;
 // The summary line in CTest's form, which .ci/run picks up.
