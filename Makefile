@@ -82,22 +82,26 @@ test-wasm:
 
 # The page: the game built for WASI (in build/wasm-async), made able to wait
 # in its reads (Asyncify around fd_read) and stripped of debug sections,
-# beside the page's own files.
+# beside the page's own files and its icon as PNG; then the service worker
+# is given the list of the files to keep offline and their version.  The
+# folder is made afresh, so that it holds this build's files and no others.
 WEB_PORT ?= 8000
 web:
 	$(call need,wasm)
 	cmake -S . -B build/wasm-async $(call generator,build/wasm-async) -DCMAKE_BUILD_TYPE=Release \
 	  -DBUILD_TESTING=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-wasi.cmake
 	cmake --build build/wasm-async --parallel $(JOBS)
+	rm -rf build/web
 	mkdir -p build/web
 	wasm-opt build/wasm-async/igra.wasm --asyncify \
 	  --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read --strip-debug -O2 -o build/web/igra.wasm
-	cp web/page/index.html web/page/style.css web/page/icon.svg web/page/page.mjs \
-	  web/page/worker.mjs web/wasi.mjs build/web/
+	cp web/page/* web/wasi.mjs build/web/
+	rsvg-convert --width 192 --height 192 --output build/web/icon-192.png web/page/icon.svg
+	rsvg-convert --width 512 --height 512 --output build/web/icon-512.png web/page/icon.svg
+	python3 web/build_offline.py build/web
 
 serve: web
-	@echo "serving build/web on http://127.0.0.1:$(WEB_PORT)/"
-	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
+	python3 web/serve.py --port $(WEB_PORT) build/web
 
 # playwright-core goes into build/web-tests; the browser is Debian's chromium.
 # 1.61 is the last that runs on Debian 12's Node 18.

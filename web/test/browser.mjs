@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The page in a real browser, for the page's test and its benchmark: a small
-// static server for a built page on 127.0.0.1, and Debian's Chromium
+// The page in a real browser, for the page's tests and its benchmark: the
+// page's own server (web/serve.py) on 127.0.0.1, and Debian's Chromium
 // (/usr/bin/chromium) headless through playwright-core, which is looked for
 // in build/web-tests (make test-web installs it there).
+import { spawn } from "node:child_process";
+import { once } from "node:events";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+import readline from "node:readline";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 
@@ -15,33 +17,41 @@ export const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), ".
 const require = createRequire(path.join(top, "build/web-tests/"));
 const { chromium } = require("playwright-core");
 
-const TYPES = {
-  ".html": "text/html; charset=utf-8",
-  ".css": "text/css; charset=utf-8",
-  ".mjs": "text/javascript; charset=utf-8",
-  ".svg": "image/svg+xml",
-  ".wasm": "application/wasm",
-};
-
-function serve(folder) {
-  const server = http.createServer((request, response) => {
-    const name = new URL(request.url, "http://x/").pathname.replace(/\/$/, "/index.html");
-    const file = path.join(folder, path.normalize(name));
-    if (!file.startsWith(folder) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { "Content-Type": TYPES[path.extname(file)] ?? "application/octet-stream" });
-    response.end(fs.readFileSync(file));
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+/** Serves `folder` with web/serve.py on a free port of 127.0.0.1, under the
+    site folder `under` when given.  Resolves to the server's `origin`, the
+    page's address `url`, `stderr()` (what the server wrote there) and
+    `close()`, which stops it. */
+export async function serve(folder, { under = "" } = {}) {
+  const args = [path.join(top, "web/serve.py"), "--port", "0", "--under", under, folder];
+  const server = spawn("python3", args, { stdio: ["ignore", "pipe", "pipe"] });
+  let stderr = "";
+  server.stderr.setEncoding("utf8").on("data", (text) => { stderr += text; });
+  const ended = new Promise((resolve) => server.once("exit", resolve));
+  // A test that stops half-way leaves no server behind.
+  const stop = () => server.kill();
+  process.once("exit", stop);
+  ended.then(() => process.off("exit", stop));
+  const [line] = await Promise.race([
+    once(readline.createInterface({ input: server.stdout }), "line"),
+    ended.then(() => { throw new Error(`web/serve.py did not start: ${stderr}`); }),
+  ]);
+  const url = line.match(/ on (http:\/\/\S+)$/)[1];
+  return {
+    origin: new URL(url).origin,
+    url,
+    stderr: () => stderr,
+    close: async () => {
+      server.kill();
+      await ended;
+    },
+  };
 }
 
 /** Serves `folder` and starts the browser in a new empty profile; `close`
     ends both.  The flags keep Chromium off the network it would call. */
 export async function openBrowser(folder) {
   const server = await serve(folder);
-  const origin = `http://127.0.0.1:${server.address().port}`;
+  const { origin } = server;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "igra-chromium-"));
   const browser = await chromium.launchPersistentContext(profile, {
     executablePath: "/usr/bin/chromium",
@@ -51,7 +61,7 @@ export async function openBrowser(folder) {
   });
   const close = async () => {
     await browser.close();
-    server.close();
+    await server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   };
   return { origin, browser, close };
