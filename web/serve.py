@@ -80,7 +80,7 @@ def handler_for(folder, under):
             file = folder.joinpath(*parts)
             try:
                 inside = file.resolve().is_relative_to(folder) and file.is_file()
-            except OSError:
+            except (OSError, ValueError):  # a name the system refuses, or a NUL byte
                 return None
             return file if inside and file.suffix in TYPES else None
 
@@ -109,7 +109,10 @@ def main():
     if not (folder / "index.html").is_file():
         parser.error(f"{args.folder} holds no index.html: run make web first")
     under = "/" + "".join(part + "/" for part in args.under.split("/") if part)
-    server = Server(("127.0.0.1", args.port), handler_for(folder, under))
+    try:
+        server = Server(("127.0.0.1", args.port), handler_for(folder, under))
+    except OSError as error:
+        parser.exit(1, f"serve.py: cannot listen on 127.0.0.1:{args.port}: {error.strerror}\n")
     print(f"serving {args.folder} on http://127.0.0.1:{server.server_address[1]}{under}", flush=True)
     try:
         server.serve_forever()
