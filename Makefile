@@ -19,7 +19,7 @@
 #   make memcheck       a won and a stopped game under valgrind's memcheck
 #   make coverage       line and branch coverage of src/ by the whole suite
 #   make bench          the benchmarks, recorded in bench/RESULTS.md
-#   make bench-web      the page's load-to-prompt time and module size
+#   make bench-web      the page's figures: loads, resuming, big files and names
 #   make dist           the release files, reproducible, in build/dist
 #   make clean          remove the build folders
 # A target whose tools are missing names the Debian packages to install.
@@ -103,13 +103,14 @@ web:
 serve: web
 	python3 web/serve.py --port $(WEB_PORT) build/web
 
-# playwright-core goes into build/web-tests; the browser is Debian's chromium.
-# 1.61 is the last that runs on Debian 12's Node 18.
-PLAYWRIGHT_VERSION ?= 1.61.1
-test-web: web
+# What the browser tests use (playwright-core, axe-core) goes into
+# build/web-tests, at the versions of web/test/package-lock.json; the
+# browser is Debian's chromium.  The native game plays the saved answers.
+test-web: web build
 	$(call need,web)
-	grep -qs '"version": "$(PLAYWRIGHT_VERSION)"' build/web-tests/node_modules/playwright-core/package.json || \
-	  npm install --no-save --no-audit --no-fund --prefix build/web-tests playwright-core@$(PLAYWRIGHT_VERSION)
+	cmp -s web/test/package-lock.json build/web-tests/package-lock.json || { \
+	  mkdir -p build/web-tests && cp web/test/package.json web/test/package-lock.json build/web-tests/ && \
+	  npm ci --no-audit --no-fund --prefix build/web-tests || { rm -f build/web-tests/package-lock.json; exit 1; }; }
 	node web/test/async_host_test.mjs build/web/igra.wasm
 	node web/test/page_test.mjs build/web
 
@@ -157,9 +158,9 @@ bench:
 	$(call need,bench)
 	python3 bench/run.py --write
 
-# The page's load-to-prompt time and module size, recorded in bench/RESULTS-web.md.
+# The page's figures (loads, resuming, a 100 MB file, an 8 MB name), in bench/RESULTS-web.md.
 bench-web: test-web
-	node bench/web_load.mjs --write build/web
+	node bench/web_page.mjs --write build/web
 
 dist:
 	$(call need,dist)

@@ -1,26 +1,49 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Runs the game in a Web Worker through the project's WASI host.  The
-// module is asyncified: a read with no typed line waiting returns a
-// Promise, and the game sleeps until the page sends the next line.
+// module is asyncified: a read with nothing left to give returns a
+// Promise, and the game sleeps until the page sends more.
 //
-// From the page: {line: Uint8Array} (a typed line with its LF).
-// To the page: {output: Uint8Array}, {waiting: true} (a read waits for a
-// line), {status: number} (the end), {failure: string} (a trap or a load
-// failure).
+// What the page sends is a list of "sends", numbered from 0 in the order
+// they arrive: a typed line with its LF (echoed) or a piece of an opened
+// file (not echoed).  The game reads them in order; one read never takes
+// bytes from two sends, so the page can show a typed line exactly where
+// the game starts to read it, and a game replayed from the same sends
+// reads them at the same places.
+//
+// The worker also keeps everything the game writes, for the saved
+// transcript: a long game's output then costs the page nothing to keep.
+// It stays after the game's end until the page starts another.
+//
+// From the page: {send: Uint8Array, echo: boolean}; {transcript: true}
+// (asks for the transcript).
+// To the page: {output: Uint8Array} (the game's bytes), {echo: n} (the
+// game starts to read send n, a typed line), {waiting: true} (a read waits:
+// every send is read), {status: number} (the end), {failure: string} (a
+// trap or a load failure), {transcript: Blob} (every byte written so far).
+import { ByteLog } from "./byte_log.mjs";
 import { WasiHost } from "./wasi.mjs";
 
-let typed = new Uint8Array(0);
-let wake = null;
+const transcript = new ByteLog();
+
+const queue = [];     // sends not yet started: {bytes, echo, number}
+let current = new Uint8Array(0);  // what is left of the send being read
+let started = 0;      // how many sends have arrived
+let wake = null;      // resolves the waiting read
 
 function take(bytes) {
-  const count = Math.min(bytes.length, typed.length);
-  bytes.set(typed.subarray(0, count));
-  typed = typed.subarray(count);
+  if (current.length === 0 && queue.length > 0) {
+    const next = queue.shift();
+    if (next.echo) postMessage({ echo: next.number });
+    current = next.bytes;
+  }
+  const count = Math.min(bytes.length, current.length);
+  bytes.set(current.subarray(0, count));
+  current = current.subarray(count);
   return count;
 }
 
 function read(bytes) {
-  if (typed.length > 0) return take(bytes);
+  if (current.length > 0 || queue.length > 0) return take(bytes);
   postMessage({ waiting: true });
   return new Promise((resolve) => {
     wake = () => resolve(take(bytes));
@@ -28,16 +51,20 @@ function read(bytes) {
 }
 
 function write(bytes) {
-  const count = bytes.length;
-  postMessage({ output: bytes }, [bytes.buffer]);
-  return count;
+  const shown = bytes.slice();
+  postMessage({ output: shown }, [shown.buffer]);
+  transcript.append(bytes);
+  return bytes.length;
 }
 
 onmessage = ({ data }) => {
-  const joined = new Uint8Array(typed.length + data.line.length);
-  joined.set(typed);
-  joined.set(data.line, typed.length);
-  typed = joined;
+  if (data.transcript) {
+    postMessage({ transcript: transcript.blob("text/plain") });
+    return;
+  }
+  const number = started++;
+  if (data.send.length === 0) return;  // an empty read would be the end of input
+  queue.push({ bytes: data.send, echo: data.echo, number });
   if (wake) {
     const go = wake;
     wake = null;

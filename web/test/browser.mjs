@@ -47,24 +47,39 @@ export async function serve(folder, { under = "" } = {}) {
   };
 }
 
-/** Serves `folder` and starts the browser in a new empty profile; `close`
-    ends both.  The flags keep Chromium off the network it would call. */
+/** How Chromium is started.  The flags keep it off the network it would call. */
+const LAUNCH = {
+  executablePath: "/usr/bin/chromium",
+  headless: true,
+  args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+};
+
+/** Serves `folder` and starts the browser; `close` ends both.  Each
+    `browser.newContext()` is a new empty profile (its own storage, cache and
+    service workers), an incognito one. */
 export async function openBrowser(folder) {
   const server = await serve(folder);
   const { origin } = server;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "igra-chromium-"));
-  const browser = await chromium.launchPersistentContext(profile, {
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-      "--disable-background-networking", "--disable-component-update", "--disable-sync"],
-  });
+  const browser = await chromium.launch(LAUNCH);
   const close = async () => {
     await browser.close();
     await server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   };
   return { origin, browser, close };
+}
+
+/** A second browser on a new empty profile that is not incognito, as a
+    person's is (Chromium installs no page from an incognito one): resolves
+    to its one `context`, and `close`, which ends it and removes the profile. */
+export async function openProfile() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "igra-chromium-"));
+  const context = await chromium.launchPersistentContext(profile, LAUNCH);
+  const close = async () => {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { context, close };
 }
 
 /** Waits until the game waits for a line or has ended. */

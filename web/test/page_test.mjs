@@ -1,100 +1,71 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Plays the page in headless Chromium (Debian's /usr/bin/chromium, driven
 // by playwright-core) and compares what it shows with the transcripts the
-// models in tests/transcripts give (through tests/support/typed_games.py):
+// models in tests/transcripts give (through tests/support/typed_games.py),
+// and what it saves and what it shows of an opened file with the native
+// game fed the same bytes:
 //
-//   node web/test/page_test.mjs build/web
+//   node web/test/page_test.mjs [build/web] [build/release/igra]
 //
-// playwright-core is looked for in build/web-tests (make test-web installs
-// it there).  The page is served from 127.0.0.1 (web/test/browser.mjs);
-// any request it makes elsewhere, any failed request and any console error
-// fails the test.  (bench/web_load.mjs measures the load-to-prompt time.)
-import { execFileSync } from "node:child_process";
+// playwright-core and axe-core are looked for in build/web-tests (make
+// test-web installs them there).  Any request the page makes elsewhere, any
+// failed request and any console error fails the test.
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
 import path from "node:path";
 
 import { openBrowser, settled, top } from "./browser.mjs";
+import { fieldFocused, pageKit, shownBefore, shownText, typedGame, writtenBefore } from "./page_kit.mjs";
 
 const folder = path.resolve(process.argv[2] ?? path.join(top, "build/web"));
+const native = path.resolve(process.argv[3] ?? path.join(top, "build/release/igra"));
+const axeSource = fs.readFileSync(path.join(top, "build/web-tests/node_modules/axe-core/axe.min.js"), "utf8");
 
-/** A game from the transcript models: typed lines, chunks, status, report. */
-function typedGame(ending, { hero = "Ivan", answers } = {}) {
-  const args = [path.join(top, "tests/support/typed_games.py"), "--hero", hero, ending];
-  if (answers) args.push(answers);
-  return JSON.parse(execFileSync("python3", args, { encoding: "utf8" }));
+const { origin, browser, close } = await openBrowser(folder);
+const { check, equal, openPage, play, run } = pageKit(origin);
+
+const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+const SMALL = { viewport: { width: 360, height: 740 } };
+
+/** The native game fed `input`: its output and exit status. */
+function nativeGame(input) {
+  const result = spawnSync(native, { input, maxBuffer: 1 << 30 });
+  if (result.error) throw result.error;
+  check(result.stderr.length === 0, `the native game wrote to standard error: ${result.stderr}`);
+  return { output: result.stdout, status: result.status };
 }
 
-/** What a console shows before line `count` is typed (the chunks, and each
-    typed line echoed with its line end). */
-function shownBefore(game, count) {
-  let text = game.chunks[0];
-  for (let i = 0; i < count; i++) text += `${game.lines[i]}\n${game.chunks[i + 1]}`;
-  return text;
-}
-
-let failures = 0;
-const problems = [];  // console errors, failed or foreign requests
-
-function check(condition, what) {
-  if (!condition) {
-    failures++;
-    console.log(`FAIL: ${what}`);
-  }
-}
-
-function equal(got, want, what) {
-  if (got === want) return true;
-  let at = 0;
-  while (at < got.length && got[at] === want[at]) at++;
-  check(false, `${what}: differs at ${at}:\n  got  ${JSON.stringify(got.slice(at, at + 80))}\n` +
-    `  want ${JSON.stringify(want.slice(at, at + 80))}`);
-  return false;
-}
-
-async function openPage(browser, origin, viewport = { width: 1024, height: 768 }) {
-  const page = await browser.newPage();
-  await page.setViewportSize(viewport);
-  const context = page;  // closed at the end of a case
-  page.on("console", (message) => {
-    if (message.type() === "error") problems.push(`console: ${message.text()}`);
-  });
-  page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-  page.on("requestfailed", (request) => problems.push(`failed: ${request.url()}`));
-  page.on("request", (request) => {
-    if (!request.url().startsWith(origin)) problems.push(`foreign request: ${request.url()}`);
-  });
-  page.on("response", (response) => {
-    if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-  });
-  await page.goto(`${origin}/`);
-  await settled(page);
-  return { page, context };
-}
-
-
-const shownText = (page) => page.locator("#output").evaluate((node) => node.textContent);
-
-/** Types the game's lines one at a time, checking what shows before each
-    and where the focus is; returns the text shown at the end. */
-async function play(page, game, name, { keyboard = false } = {}) {
-  for (let i = 0; i < game.lines.length; i++) {
-    if (!equal(await shownText(page), shownBefore(game, i), `${name}: before line ${i + 1}`)) return null;
-    check(await page.evaluate(() => document.activeElement?.id === "line"),
-      `${name}: the input has the focus before line ${i + 1}`);
-    if (keyboard) await page.keyboard.type(game.lines[i]);
-    else await page.locator("#line").fill(game.lines[i]);
+/** Types each line and presses Enter, waiting for the game after each. */
+async function type(page, lines) {
+  for (const line of lines) {
+    await page.locator("#line").fill(line);
     await page.keyboard.press("Enter");
     await settled(page);
   }
-  await page.waitForFunction(() => document.body.dataset.state === "ended");
-  // What is rendered: every CR LF one line break, no CR drawn as a second.
-  const rendered = await page.locator("#output").evaluate((node) => node.innerText);
-  const text = await shownText(page);
-  equal(rendered, text.replaceAll("\r\n", "\n"), `${name}: the rendered lines`);
-  return text;
 }
 
-async function ending(page) {
-  return page.locator("#ending").textContent();
+/** The bytes a save button downloads, and the file's name. */
+async function saved(page, button) {
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
+  return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+}
+
+/** Opens a file of answers through the file picker and waits for the game. */
+async function openAnswers(page, name, bytes) {
+  await page.setInputFiles("#open-file", { name, mimeType: "text/plain", buffer: bytes });
+  await page.waitForFunction((file) => document.getElementById("status").textContent.includes(file), name);
+  await settled(page);
+}
+
+const ending = (page) => page.locator("#ending").textContent();
+const status = (page) => page.locator("#status").textContent();
+
+/** No axe-core violation in the page as it is now. */
+async function accessible(page, what) {
+  if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(axeSource);
+  const { violations } = await page.evaluate(() => window.axe.run());
+  check(violations.length === 0, `${what}: axe-core finds ${violations.map((v) =>
+    `${v.id} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`).join("; ")}`);
 }
 
 async function noSidewaysScroll(page, what) {
@@ -103,39 +74,71 @@ async function noSidewaysScroll(page, what) {
   check(scroll <= client, `${what}: no horizontal overflow (${scroll} > ${client})`);
 }
 
-const { origin, browser, close } = await openBrowser(folder);
+/** The typed game with `count` blank lines typed before line `at`. */
+function withBlankLines(game, at, count) {
+  const blanks = Array(count).fill("");
+  return {
+    ...game,
+    lines: [...game.lines.slice(0, at), ...blanks, ...game.lines.slice(at)],
+    chunks: [...game.chunks.slice(0, at + 1), ...blanks, ...game.chunks.slice(at + 1)],
+  };
+}
+
+const win = typedGame("win");
+// The line that answers the door's puzzle, the first question.
+const doorAnswer = win.chunks.findIndex((chunk) => chunk.endsWith("2-(-2)+2="));
+// The opening reads 3 lines and level 1 30: line 38 is typed in level 2.
+const inLevel2 = 3 + 30 + 5;
+
+const examples = fs.readdirSync(path.join(top, "examples")).filter((name) => name.endsWith(".txt")).sort();
+const winFile = fs.readFileSync(path.join(top, "examples/win.txt"));
+// A run-time error report names code addresses, which differ between the
+// native game and the page's; everything else must be the same.
+const sameReport = (text) => text.replace(/\$[0-9A-F]{8}\b/g, "$XXXXXXXX");
+const asText = (bytes) => bytes.toString("latin1");
+const fromText = (text) => Buffer.from(text, "latin1");
 
 const cases = {
-  async "won game, typed line by line, on a 360x740 screen"() {
-    const game = typedGame("win");
-    const { page, context } = await openPage(browser, origin, { width: 360, height: 740 });
-    const shown = await play(page, game, "win");
-    if (shown !== null) equal(shown, shownBefore(game, game.lines.length), "win: the whole game");
+  async "won game, typed line by line, on a 360x740 screen; accessible at the start, waiting and at the end"() {
+    const { page, context } = await openPage(browser, { options: SMALL });
+    await accessible(page, "at the start");
+    const shown = await play(page, win, "win");
+    if (shown !== null) equal(shown, shownBefore(win, win.lines.length), "win: the whole game");
     check((await ending(page)).includes("won"), "win: the page says the game was won");
     await noSidewaysScroll(page, "win at 360 px");
+    await accessible(page, "after the end");
     await context.close();
+    const again = await openPage(browser, { options: SMALL });
+    await type(again.page, win.lines.slice(0, doorAnswer));
+    await accessible(again.page, "waiting for an answer");
+    await again.context.close();
   },
 
-  async "lost game, then play again by keyboard starts a fresh game"() {
+  async "lost game, then New game by keyboard starts a fresh game, and an ended game is not resumed"() {
     const game = typedGame("lose-door");
-    const { page, context } = await openPage(browser, origin);
+    const { page, context } = await openPage(browser);
     const shown = await play(page, game, "lose-door");
     if (shown !== null) equal(shown, shownBefore(game, game.lines.length), "lose-door: the whole game");
     check((await ending(page)).includes("lost"), "lose-door: the page says the game was lost");
-    check(await page.evaluate(() => document.activeElement?.id === "again"),
-      "lose-door: the focus is on Play again");
+    check(await page.evaluate(() => document.activeElement?.id === "new-game"),
+      "lose-door: the focus is on New game");
+    await page.reload();
+    await settled(page);
+    equal(await shownText(page), writtenBefore(game, 0), "reload after the end: a new game");
+    await type(page, game.lines.slice(0, 3));
+    await page.focus("#new-game");
     await page.keyboard.press("Enter");
     await settled(page);
-    check((await ending(page)) === "", "again: the ending is cleared");
+    check((await ending(page)) === "", "New game: the ending is cleared");
     const again = typedGame("lose-wizard");
-    const replayed = await play(page, again, "again: lose-wizard");
-    if (replayed !== null) equal(replayed, shownBefore(again, again.lines.length), "again: the whole game");
+    const replayed = await play(page, again, "New game: lose-wizard");
+    if (replayed !== null) equal(replayed, shownBefore(again, again.lines.length), "New game: the whole game");
     await context.close();
   },
 
-  async "letters at a question: the 106 report and the ending say so"() {
+  async "letters at a question: the 106 report and the ending say so; accessible after it"() {
     const game = typedGame("letters");
-    const { page, context } = await openPage(browser, origin, { width: 360, height: 740 });
+    const { page, context } = await openPage(browser, { options: SMALL });
     const shown = await play(page, game, "letters");
     if (shown !== null) {
       const before = shownBefore(game, game.lines.length);
@@ -146,36 +149,240 @@ const cases = {
     }
     check(/run-time error 106\b/.test(await ending(page)), "letters: the page names error 106");
     await noSidewaysScroll(page, "report at 360 px");
+    await accessible(page, "after a run-time error");
     await context.close();
   },
 
   async "a name in Cyrillic and Japanese comes back intact in every line"() {
     const game = typedGame("lose-wizard", { hero: "Иван Ђорђе 日本" });
-    const { page, context } = await openPage(browser, origin, { width: 360, height: 740 });
+    const { page, context } = await openPage(browser, { options: SMALL });
     const shown = await play(page, game, "name", { keyboard: true });
     if (shown !== null) equal(shown, shownBefore(game, game.lines.length), "name: the whole game");
     await noSidewaysScroll(page, "name at 360 px");
     await context.close();
   },
+
+  async "a reload gives the same screen, and the game goes on to the same end"() {
+    const blanks = withBlankLines(win, doorAnswer, 3);
+    const points = [
+      ["after the name", win, 1],
+      ["between blank lines before an answer", blanks, doorAnswer + 2],
+      ["in level 2", win, inLevel2],
+    ];
+    for (const [where, game, at] of points) {
+      const { page, context } = await openPage(browser);
+      await type(page, game.lines.slice(0, at));
+      await page.reload();
+      await settled(page);
+      if (equal(await shownText(page), shownBefore(game, at), `reload ${where}: the screen`)) {
+        check((await status(page)).includes("Resumed"), `reload ${where}: the page says it resumed`);
+        const shown = await play(page, game, `reload ${where}`, { from: at });
+        if (shown !== null) equal(shown, shownBefore(game, game.lines.length), `reload ${where}: the whole game`);
+      }
+      await context.close();
+    }
+  },
+
+  async "saved answers replay in the native game; the saved transcript is the console's"() {
+    const { page, context } = await openPage(browser);
+    await type(page, win.lines.slice(0, inLevel2));
+    const answers = await saved(page, "#save-answers");
+    equal(answers.name, "igra-answers.txt", "the answers' file name");
+    equal(asText(answers.bytes), win.lines.slice(0, inLevel2).map((line) => `${line}\n`).join(""),
+      "the saved answers: every line typed, with its LF");
+    const midway = nativeGame(answers.bytes);
+    const written = writtenBefore(win, inLevel2);
+    equal(midway.output.toString("utf8").slice(0, written.length), written,
+      "the saved answers in the native game: what the page showed of the game");
+    await type(page, win.lines.slice(inLevel2));
+    const transcript = await saved(page, "#save-transcript");
+    equal(transcript.name, "igra-transcript.txt", "the transcript's file name");
+    const whole = nativeGame((await saved(page, "#save-answers")).bytes);
+    check(whole.status === 0, "the won game's answers: status 0 in the native game");
+    equal(asText(transcript.bytes), asText(whole.output), "the saved transcript against the native game");
+    equal(asText(transcript.bytes), writtenBefore(win, win.lines.length), "the saved transcript against the model");
+    await context.close();
+  },
+
+  async "an opened file plays as standard input would: every example, any line end, byte 26"() {
+    const files = examples.map((name) => [name, fs.readFileSync(path.join(top, "examples", name))]);
+    const text = asText(winFile);
+    files.push(
+      ["win with CR LF", fromText(text.replaceAll("\n", "\r\n"))],
+      ["win with lone CR", fromText(text.replaceAll("\n", "\r"))],
+      ["win with blank lines before each answer", fromText(text.replace(/^(\d+)$/gm, "\n \t\n$1"))],
+      ["win cut by byte 26", fromText(`${text.slice(0, 200)}\x1a${text.slice(200)}`)],
+      ["binary", Buffer.from(Array.from({ length: 5000 }, (_, i) => (i * 7919 + 13) % 256))],
+    );
+    const { page, context } = await openPage(browser);
+    for (const [name, bytes] of files) {
+      await openAnswers(page, name, bytes);
+      const expected = nativeGame(bytes);
+      const shown = sameReport(expected.output.toString("utf8"));
+      equal(sameReport(await shownText(page)), shown, `${name}: the screen`);
+      if (name.endsWith(".txt")) {
+        const game = typedGame(name.slice(0, -4));
+        equal(shown, writtenBefore(game, game.lines.length), `${name}: the native game against the model`);
+      }
+      // A file that ends in a lone CR leaves the game waiting to see whether
+      // an LF follows, as a terminal's keyboard after the file would.
+      if (await page.evaluate(() => document.body.dataset.state === "waiting")) {
+        check(name.includes("lone CR"), `${name}: the game waits after the file`);
+        await type(page, [""]);
+      }
+      const said = expected.status === 0 ? /exit status 0/ : new RegExp(`run-time error ${expected.status}\\b`);
+      check(said.test(await ending(page)), `${name}: the ending says status ${expected.status}`);
+      equal(sameReport(asText((await saved(page, "#save-transcript")).bytes)), sameReport(asText(expected.output)),
+        `${name}: the saved transcript`);
+    }
+    await context.close();
+  },
+
+  async "a file that ends before the game: the player types on; a dropped file opens too"() {
+    const { page, context } = await openPage(browser);
+    const part = win.lines.slice(0, inLevel2).map((line) => `${line}\n`).join("");
+    await openAnswers(page, "part.txt", Buffer.from(part));
+    equal(await shownText(page), writtenBefore(win, inLevel2), "part of a file: what the game wrote");
+    check(await fieldFocused(page), "part of a file: the field has the focus");
+    const before = await shownText(page);
+    await type(page, win.lines.slice(inLevel2));
+    const rest = { lines: win.lines.slice(inLevel2), chunks: ["", ...win.chunks.slice(inLevel2 + 1)] };
+    equal(await shownText(page), before + shownBefore(rest, rest.lines.length), "typing on after the file");
+    check((await ending(page)).includes("won"), "typing on: the game is won");
+    const lose = fs.readFileSync(path.join(top, "examples/lose-door.txt"));
+    const dropped = await page.evaluateHandle((bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], "lose-door.txt"));
+      return transfer;
+    }, Array.from(lose));
+    await page.dispatchEvent("#screen", "drop", { dataTransfer: dropped });
+    await page.waitForFunction(() => document.body.dataset.state === "ended");
+    equal(await shownText(page), nativeGame(lose).output.toString("utf8"), "a dropped file: the screen");
+    await context.close();
+  },
+
+  async "two tabs play their own games; the kept game is the one typed into last"() {
+    const context = await browser.newContext();
+    const first = await openPage(browser, { context });
+    await type(first.page, win.lines.slice(0, 5));
+    const second = await openPage(browser, { context });
+    equal(await shownText(second.page), shownBefore(win, 5), "a second tab resumes the kept game");
+    await second.page.click("#new-game");
+    await settled(second.page);
+    const other = typedGame("lose-door", { hero: "Boris" });
+    await type(second.page, other.lines.slice(0, 3));
+    await type(first.page, win.lines.slice(5, 7));
+    const third = await openPage(browser, { context });
+    equal(await shownText(third.page), shownBefore(win, 7), "a third tab: the first tab's game, typed into last");
+    await type(second.page, other.lines.slice(3, 4));
+    await third.page.reload();
+    await settled(third.page);
+    equal(await shownText(third.page), shownBefore(other, 4), "after the second tab types: its game");
+    await context.close();
+  },
+
+  async "storage that throws: the game plays on and the page says once it will not be kept"() {
+    const refusals = {
+      "a full quota": () => {
+        Storage.prototype.setItem = () => {
+          throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+        };
+      },
+      "storage blocked": () => {
+        Object.defineProperty(window, "localStorage", {
+          get() {
+            throw new DOMException("Access is denied for this document.", "SecurityError");
+          },
+        });
+      },
+    };
+    for (const [what, refuse] of Object.entries(refusals)) {
+      const context = await browser.newContext();
+      await context.addInitScript(refuse);
+      const { page } = await openPage(browser, { context });
+      await type(page, win.lines.slice(0, 5));
+      const said = await status(page);
+      check(said.includes("will not be kept"), `${what}: the status says so (${JSON.stringify(said)})`);
+      check(said.split("will not be kept").length === 2, `${what}: said once`);
+      const shown = await play(page, win, what, { from: 5 });
+      if (shown !== null) equal(shown, shownBefore(win, win.lines.length), `${what}: the whole game`);
+      await context.close();
+    }
+  },
+
+  async "a phone (390x844, touch): every control by touch, no sideways scroll"() {
+    const { page, context } = await openPage(browser, { options: PHONE });
+    await noSidewaysScroll(page, "phone at the start");
+    for (const control of ["#new-game", "#open", "#save-answers", "#save-transcript"]) {
+      const box = await page.locator(control).boundingBox();
+      check(box && box.height >= 24 && box.width >= 24, `${control}: a touch target of at least 24 px`);
+      check(box && box.x >= 0 && box.x + box.width <= 390, `${control}: within the screen`);
+    }
+    await page.tap("#line");
+    await type(page, win.lines.slice(0, doorAnswer + 1));
+    equal(await shownText(page), shownBefore(win, doorAnswer + 1), "phone: the game by touch");
+    await page.tap("#new-game");
+    await settled(page);
+    equal(await shownText(page), writtenBefore(win, 0), "phone: New game by touch");
+    await noSidewaysScroll(page, "phone after a game");
+    await accessible(page, "phone");
+    await context.close();
+  },
+
+  async "the screen keeps whole characters around a cut, and at most its line limit"() {
+    const hero = "Ђорђе".repeat(1000);  // 10,000 bytes of two-byte characters
+    const game = typedGame("lose-door", { hero });
+    const { page, context } = await openPage(browser);
+    await type(page, game.lines);
+    const shown = await shownText(page);
+    check(!shown.includes("\ufffd"), "a long Cyrillic name: no character cut in two");
+    const marks = await page.locator("#output .cut").allTextContents();
+    check(marks.length > 0 && marks.every((mark) => mark.includes("bytes not shown")),
+      `a long Cyrillic name: marks where a line is cut (${JSON.stringify(marks.slice(0, 2))})`);
+    const left = Number(marks[0]?.match(/([\d,]+) bytes/)?.[1].replaceAll(",", ""));
+    const at = shown.split("\n").findIndex((text) => text.includes("not shown"));
+    const whole = shownBefore(game, game.lines.length).split("\n")[at];
+    check(Buffer.byteLength(shown.split("\n")[at].replace(marks[0], "")) + left === Buffer.byteLength(whole),
+      "a long Cyrillic name: the mark counts exactly the bytes left out");
+    equal(asText((await saved(page, "#save-transcript")).bytes), asText(Buffer.from(writtenBefore(game, game.lines.length))),
+      "a long Cyrillic name: the saved transcript has every byte");
+    await page.click("#new-game");
+    await settled(page);
+    // Blank lines at the door's question are echoed, one line each.
+    await page.evaluate(() => {
+      const field = document.getElementById("line");
+      field.value = "Ivan";
+      document.getElementById("line-form").requestSubmit();
+      for (let i = 0; i < 2500; i++) {
+        field.value = "";
+        document.getElementById("line-form").requestSubmit();
+      }
+    });
+    await settled(page);
+    const lines = await page.locator("#output .line").count();
+    check(lines <= 2001, `2,500 lines echoed: the screen keeps ${lines} lines`);
+    const top = await page.locator("#output > .cut").first().textContent();
+    check(/^\[[\d,]+ earlier lines not shown/.test(top), `2,500 lines: a mark at the top (${JSON.stringify(top)})`);
+    await context.close();
+  },
+
+  async "an 8 MB name: the screen stays bounded and the saved transcript is the console's"() {
+    const name = "Ivan".repeat(2 << 20);
+    const { page, context } = await openPage(browser);
+    await type(page, [name, ...win.lines.slice(1)]);
+    check((await ending(page)).includes("won"), "8 MB name: the game is won");
+    check((await status(page)).includes("will not be kept"), "8 MB name: too large to keep, and said so");
+    const kept = await shownText(page);
+    check(kept.length < 2 << 20, `8 MB name: the screen holds ${kept.length} characters`);
+    check(await page.locator("#output .cut").count() > 0, "8 MB name: marks where the screen cut");
+    const answers = await saved(page, "#save-answers");
+    check(answers.bytes.equals(Buffer.from([name, ...win.lines.slice(1)].map((l) => `${l}\n`).join(""))),
+      "8 MB name: the saved answers");
+    const expected = nativeGame(answers.bytes);
+    check((await saved(page, "#save-transcript")).bytes.equals(expected.output),
+      "8 MB name: the saved transcript is the native game's");
+    await context.close();
+  },
 };
 
-let failedCases = 0;
-for (const [name, run] of Object.entries(cases)) {
-  const before = failures;
-  try {
-    await run();
-  } catch (error) {
-    check(false, `${name}: ${error.stack ?? error}`);
-  }
-  if (failures !== before) failedCases++;
-  console.log(`${failures === before ? "ok  " : "FAIL"}  ${name}`);
-}
-
-await close();
-for (const problem of problems) check(false, problem);
-if (problems.length > 0 && failedCases === 0) failedCases = 1;
-// The summary line in CTest's form, which .ci/run picks up.
-const total = Object.keys(cases).length;
-const passed = Math.round((100 * (total - failedCases)) / total);
-console.log(`${passed}% tests passed, ${failedCases} tests failed out of ${total}`);
-process.exit(failures ? 1 : 0);
+await run(cases, close);

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: BSD-2-Clause
+// Bytes appended in order and given back whole as one Blob: the game's
+// output for the saved transcript (kept by the worker), and every byte sent
+// to the game for the saved answers (kept by the page).  Bytes go into
+// Blobs a megabyte at a time, which the browser may keep outside the
+// page's memory, so that a long game's bytes do not weigh on it.
+
+const SEAL_AT = 1 << 20;
+
+export class ByteLog {
+  constructor() {
+    this.blobs = [];
+    this.pending = [];
+    this.pendingLength = 0;
+  }
+
+  /** Appends bytes (a Uint8Array, kept as it is: do not change it
+      afterwards) or a Blob, such as a slice of an opened file. */
+  append(part) {
+    if (part instanceof Blob) {
+      this.seal();
+      this.blobs.push(part);
+      return;
+    }
+    this.pending.push(part);
+    this.pendingLength += part.length;
+    if (this.pendingLength >= SEAL_AT) this.seal();
+  }
+
+  seal() {
+    if (this.pending.length === 0) return;
+    this.blobs.push(new Blob(this.pending));
+    this.pending = [];
+    this.pendingLength = 0;
+  }
+
+  /** Every byte appended so far, as one Blob of `type`. */
+  blob(type = "application/octet-stream") {
+    return new Blob([...this.blobs, ...this.pending], { type });
+  }
+}

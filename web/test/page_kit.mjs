@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: BSD-2-Clause
+// Test support for the page's browser tests: games from the transcript
+// models, pages that record every console error and failed or foreign
+// request, checks that print the first differing character, and a runner
+// that ends with a summary line in CTest's form (which .ci/run picks up).
+//
+//   const kit = pageKit(origin);
+//   await kit.run({ async "a case"() { ... } }, close);
+import { execFileSync } from "node:child_process";
+import path from "node:path";
+
+import { settled, top } from "./browser.mjs";
+
+/** A game from the transcript models (tests/support/typed_games.py): its
+    typed lines, the chunks the game writes before the first and after each,
+    its status, and for a stopped run the pattern of its report. */
+export function typedGame(ending, { hero = "Ivan", answers } = {}) {
+  const args = [path.join(top, "tests/support/typed_games.py"), "--hero", hero, ending];
+  if (answers) args.push(answers);
+  return JSON.parse(execFileSync("python3", args, { encoding: "utf8", maxBuffer: 1 << 30 }));
+}
+
+/** What the game writes before line `count` is typed. */
+export function writtenBefore(game, count) {
+  return game.chunks.slice(0, count + 1).join("");
+}
+
+/** What a console shows before line `count` is typed: the chunks, and each
+    typed line echoed with its line end. */
+export function shownBefore(game, count) {
+  let text = game.chunks[0];
+  for (let i = 0; i < count; i++) text += `${game.lines[i]}\n${game.chunks[i + 1]}`;
+  return text;
+}
+
+/** The text of the page's game screen, as the DOM holds it. */
+export const shownText = (page) => page.locator("#output").evaluate((node) => node.textContent);
+
+/** Whether the line field has the keyboard focus. */
+export const fieldFocused = (page) => page.evaluate(() => document.activeElement?.id === "line");
+
+/** Checks and cases, counted; `run` prints a line per case and the summary
+    and exits with the outcome. */
+export function pageKit(origin) {
+  let failures = 0;
+  const problems = [];  // console errors, failed or foreign requests
+
+  function check(condition, what) {
+    if (!condition) {
+      failures++;
+      console.log(`FAIL: ${what}`);
+    }
+    return Boolean(condition);
+  }
+
+  function equal(got, want, what) {
+    if (got === want) return true;
+    let at = 0;
+    while (at < got.length && got[at] === want[at]) at++;
+    return check(false, `${what}: differs at ${at} (lengths ${got.length}, ${want.length}):\n` +
+      `  got  ${JSON.stringify(got.slice(Math.max(0, at - 40), at + 80))}\n` +
+      `  want ${JSON.stringify(want.slice(Math.max(0, at - 40), at + 80))}`);
+  }
+
+  /** Watches a page of the tests for console errors, page errors, failed
+      and foreign requests and HTTP errors. */
+  function watch(page) {
+    page.on("console", (message) => {
+      if (message.type() === "error") problems.push(`console: ${message.text()}`);
+    });
+    page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
+    page.on("requestfailed", (request) => problems.push(`failed: ${request.url()}`));
+    page.on("request", (request) => {
+      if (!request.url().startsWith(origin)) problems.push(`foreign request: ${request.url()}`);
+    });
+    page.on("response", (response) => {
+      if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
+    });
+    return page;
+  }
+
+  /** A new page in `context` (a new context when none is given, with
+      `options` such as a viewport or touch), at the page's address, once
+      the game waits or has ended. */
+  async function openPage(browser, { context = null, options = {}, url = `${origin}/` } = {}) {
+    const own = context ?? await browser.newContext({ viewport: { width: 1024, height: 768 }, ...options });
+    const page = watch(await own.newPage());
+    await page.goto(url);
+    await settled(page);
+    return { page, context: own };
+  }
+
+  /** Types the game's lines `from` to the end one at a time, checking what
+      shows before each and where the focus is; returns the text shown at
+      the end, or null at the first difference. */
+  async function play(page, game, name, { keyboard = false, from = 0 } = {}) {
+    for (let i = from; i < game.lines.length; i++) {
+      if (!equal(await shownText(page), shownBefore(game, i), `${name}: before line ${i + 1}`)) return null;
+      check(await fieldFocused(page), `${name}: the input has the focus before line ${i + 1}`);
+      if (keyboard) await page.keyboard.type(game.lines[i]);
+      else await page.locator("#line").fill(game.lines[i]);
+      await page.keyboard.press("Enter");
+      await settled(page);
+    }
+    await page.waitForFunction(() => document.body.dataset.state === "ended");
+    // What is rendered: every CR LF one line break, no CR drawn as a second.
+    const rendered = await page.locator("#output").evaluate((node) => node.innerText);
+    const text = await shownText(page);
+    equal(rendered, text.replaceAll("\r\n", "\n"), `${name}: the rendered lines`);
+    return text;
+  }
+
+  /** Runs the cases in order (those whose name holds $PAGE_CASE, when it
+      is set), then ends the process. */
+  async function run(cases, close) {
+    let failedCases = 0;
+    const chosen = Object.entries(cases).filter(([name]) => name.includes(process.env.PAGE_CASE ?? ""));
+    if (chosen.length < Object.keys(cases).length) {
+      console.log(`PAGE_CASE=${process.env.PAGE_CASE}: ${chosen.length} of ${Object.keys(cases).length} cases`);
+    }
+    for (const [name, body] of chosen) {
+      const before = failures;
+      try {
+        await body();
+      } catch (error) {
+        check(false, `${name}: ${error.stack ?? error}`);
+      }
+      if (failures !== before) failedCases++;
+      console.log(`${failures === before ? "ok  " : "FAIL"}  ${name}`);
+    }
+    await close();
+    for (const problem of problems) check(false, problem);
+    if (problems.length > 0 && failedCases === 0) failedCases = 1;
+    const total = chosen.length;
+    const passed = Math.round((100 * (total - failedCases)) / total);
+    console.log(`${passed}% tests passed, ${failedCases} tests failed out of ${total}`);
+    process.exit(failures ? 1 : 0);
+  }
+
+  return { check, equal, watch, openPage, play, run };
+}
