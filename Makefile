@@ -113,6 +113,7 @@ test-web: web build
 	  npm ci --no-audit --no-fund --prefix build/web-tests || { rm -f build/web-tests/package-lock.json; exit 1; }; }
 	node web/test/async_host_test.mjs build/web/igra.wasm
 	node web/test/page_test.mjs build/web
+	node web/test/offline_test.mjs build/web
 
 test-clang:
 	$(call need,clang)

@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: BSD-2-Clause
+// The page offline and installable, in headless Chromium (Debian's
+// /usr/bin/chromium, driven by playwright-core): a second visit plays with
+// the server stopped, Chromium finds the page installable, a new build is
+// taken whole on a later visit and a broken one not at all, the page works
+// from a sub-folder of a site, and web/serve.py gives every file its type:
+//
+//   node web/test/offline_test.mjs build/web
+//
+// Each case visits the page in a browser context of its own (an empty
+// profile; not incognito where installability is checked, as Chromium
+// installs nothing from an incognito one), most on a server of their own.
+// Any console error, failed request or request off 127.0.0.1 fails the
+// test.
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+
+import { openBrowser, openProfile, serve, settled, top } from "./browser.mjs";
+import { pageKit, shownBefore, shownText, typedGame } from "./page_kit.mjs";
+
+const folder = path.resolve(process.argv[2] ?? path.join(top, "build/web"));
+
+const { origin, browser, close } = await openBrowser(folder);
+// Every server of these tests listens on 127.0.0.1, each on its own port.
+const { check, equal, openPage, play, run } = pageKit("http://127.0.0.1:");
+
+/** Waits until the page's service worker is installed and activated. */
+async function activated(page) {
+  await page.evaluate(async () => {
+    const { active } = await navigator.serviceWorker.ready;
+    if (active.state === "activated") return;
+    await new Promise((resolve) => {
+      active.addEventListener("statechange", () => { if (active.state === "activated") resolve(); });
+    });
+  });
+}
+
+/** Whether the page was loaded through the service worker. */
+const controlled = (page) => page.evaluate(() => navigator.serviceWorker.controller !== null);
+
+/** Waits for the update check that a visit makes to end: a new build's
+    service worker, if any, has then installed or failed to. */
+async function updateChecked(page) {
+  await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const pause = () => new Promise((resolve) => setTimeout(resolve, 50));
+    for (let i = 0; i < 40 && !registration.installing && !registration.waiting; i++) await pause();
+    while (registration.installing) await pause();
+  });
+}
+
+/** The version the build script wrote into the service worker of `where`. */
+function versionOf(where) {
+  return fs.readFileSync(path.join(where, "service-worker.js"), "utf8").match(/"version":"(\w+)"/)[1];
+}
+
+/** Chromium's installability errors for the page, and its manifest's. */
+async function installability(context, page) {
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+  const { errors } = await cdp.send("Page.getAppManifest");
+  await cdp.detach();
+  return [...installabilityErrors.map((error) => JSON.stringify(error)), ...errors.map((error) => error.message)];
+}
+
+/** The types that browsers require of the page's kinds of file (module
+    scripts and service workers, style sheets under nosniff, streamed
+    WebAssembly, the manifest, images). */
+const REQUIRED_TYPES = {
+  ".html": "text/html",
+  ".css": "text/css",
+  ".mjs": "text/javascript",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+  ".webmanifest": "application/manifest+json",
+  ".svg": "image/svg+xml",
+  ".png": "image/png",
+};
+
+const cases = {
+  async "a second visit plays with the server stopped, and so does a reload"() {
+    const server = await serve(folder);
+    const context = await browser.newContext();
+    const first = await openPage(browser, { context, url: server.url });
+    await activated(first.page);
+    await first.page.close();
+    await server.close();
+    const { page } = await openPage(browser, { context, url: server.url });
+    check(await controlled(page), "offline: the service worker answers the page");
+    const game = typedGame("lose-door");
+    const shown = await play(page, game, "offline");
+    if (shown !== null) equal(shown, shownBefore(game, game.lines.length), "offline: the whole game");
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.state === "waiting");
+    equal(await shownText(page), shownBefore(game, 0), "offline reload: a new game at its first prompt");
+    await context.close();
+  },
+
+  async "Chromium finds the page installable; its colours and icons fit"() {
+    const { context, close: closeProfile } = await openProfile();
+    const { page } = await openPage(browser, { context, url: `${origin}/` });
+    await activated(page);
+    await page.reload();
+    for (const error of await installability(context, page)) check(false, `installability: ${error}`);
+    // The browser's frame takes the page's own background, light and dark.
+    const manifest = await (await page.request.get(`${origin}/manifest.webmanifest`)).json();
+    for (const colorScheme of ["light", "dark"]) {
+      await page.emulateMedia({ colorScheme });
+      const [background, theme] = await page.evaluate(() => {
+        const meta = [...document.querySelectorAll('meta[name="theme-color"]')]
+          .filter((node) => matchMedia(node.media).matches);
+        const probe = document.createElement("i");
+        probe.style.color = meta.length === 1 ? meta[0].content : "transparent";
+        document.body.append(probe);
+        const colours = [getComputedStyle(document.body).backgroundColor, getComputedStyle(probe).color];
+        probe.remove();
+        return colours;
+      });
+      equal(theme, background, `the ${colorScheme} theme colour is the page's background`);
+      if (colorScheme === "light") {
+        for (const key of ["theme_color", "background_color"]) {
+          const rgb = manifest[key].match(/^#(..)(..)(..)$/).slice(1).map((hex) => parseInt(hex, 16));
+          equal(`rgb(${rgb.join(", ")})`, background, `the manifest's ${key} is the light background`);
+        }
+      }
+    }
+    // A maskable icon's drawing must stay in the middle circle of 80 % of
+    // its width, which every mask shows; outside it only the background.
+    for (const icon of manifest.icons.filter((entry) => entry.purpose === "maskable")) {
+      const outcome = await page.evaluate(async (src) => {
+        const bitmap = await createImageBitmap(await (await fetch(src)).blob());
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const drawing = canvas.getContext("2d");
+        drawing.drawImage(bitmap, 0, 0);
+        const { data, width, height } = drawing.getImageData(0, 0, bitmap.width, bitmap.height);
+        const at = (x, y) => data.slice(4 * (y * width + x), 4 * (y * width + x) + 4).join(",");
+        const corner = at(0, 0);
+        let outside = 0;
+        let drawn = 0;
+        for (let y = 0; y < height; y++) {
+          for (let x = 0; x < width; x++) {
+            const far = Math.hypot(x + 0.5 - width / 2, y + 0.5 - height / 2) > 0.4 * width;
+            if (at(x, y) !== corner) (far ? outside++ : drawn++);
+          }
+        }
+        return { size: `${width}x${height}`, outside, drawn, opaque: corner.endsWith(",255") };
+      }, icon.src);
+      equal(outcome.size, icon.sizes, `${icon.src}: its size`);
+      check(outcome.opaque && outcome.outside === 0 && outcome.drawn > 0,
+        `${icon.src}: an opaque background with the drawing inside the safe zone ${JSON.stringify(outcome)}`);
+    }
+    await closeProfile();
+  },
+
+  async "where the service worker is refused, the page plays and throws or logs nothing"() {
+    // A host that serves every file but the service worker.
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), "igra-refused-"));
+    fs.cpSync(folder, copy, { recursive: true });
+    fs.rmSync(path.join(copy, "service-worker.js"));
+    const server = await serve(copy);
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const logged = [];
+    page.on("pageerror", (error) => logged.push(`page error: ${error.message}`));
+    page.on("console", (message) => {
+      // Chromium's own report of the refused script is the browser's, not the page's.
+      if (message.type() === "error" && !/^A bad HTTP response code \(404\)/.test(message.text())) {
+        logged.push(`console: ${message.text()}`);
+      }
+    });
+    await page.goto(server.url);
+    await settled(page);
+    const game = typedGame("lose-wizard");
+    const shown = await play(page, game, "refused");
+    if (shown !== null) equal(shown, shownBefore(game, game.lines.length), "refused: the whole game");
+    check(await page.evaluate(async () => await navigator.serviceWorker.getRegistration() === undefined),
+      "refused: no service worker registered");
+    check(logged.length === 0, `refused: ${logged.join("; ")}`);
+    await context.close();
+    await server.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  },
+
+  async "a new build is taken whole once no page of the old is open; a half-uploaded one never"() {
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), "igra-build-"));
+    fs.cpSync(folder, copy, { recursive: true });
+    const server = await serve(copy);
+    const context = await browser.newContext();
+    // The build a page was loaded from, as its document and its style sheet
+    // say, and the build of the style sheet it would load now.
+    const builds = (page) => page.evaluate(async () => [
+      document.querySelector('meta[name="test-build"]')?.content ?? "1",
+      getComputedStyle(document.documentElement).getPropertyValue("--test-build").trim() || "1",
+      (await (await fetch("style.css")).text()).includes("--test-build: 2") ? "2" : "1",
+    ]);
+    const visit = async (what) => {
+      const { page } = await openPage(browser, { context, url: server.url });
+      const [document, style, again] = await builds(page);
+      equal(`${style} ${again}`, `${document} ${document}`, `${what}: the style sheets are of the document's build`);
+      check(await controlled(page), `${what}: the service worker answers the page`);
+      await updateChecked(page);
+      await page.close();
+      return document;
+    };
+    const first = await openPage(browser, { context, url: server.url });
+    await activated(first.page);
+    await first.page.close();
+    const oldVersion = versionOf(copy);
+    // A page of the old build that stays open while the new one arrives.
+    const { page: before } = await openPage(browser, { context, url: server.url });
+
+    const index = path.join(copy, "index.html");
+    const style = path.join(copy, "style.css");
+    const oldStyle = fs.readFileSync(style);
+    fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("<head>", '<head>\n<meta name="test-build" content="2">'));
+    fs.appendFileSync(style, ":root { --test-build: 2; }\n");
+    execFileSync("python3", [path.join(top, "web/build_offline.py"), copy], { stdio: "ignore" });
+    const newVersion = versionOf(copy);
+    check(newVersion !== oldVersion, "the build script gives the changed page a new version");
+    // Half-way through the upload: the old style sheet is still there.
+    const newStyle = fs.readFileSync(style);
+    fs.writeFileSync(style, oldStyle);
+    await before.close();
+    for (let i = 1; i <= 3; i++) equal(await visit(`half-uploaded, visit ${i}`), "1", `half-uploaded, visit ${i}: the old build`);
+
+    fs.writeFileSync(style, newStyle);
+    const { page: stays } = await openPage(browser, { context, url: server.url });
+    for (let i = 1; i <= 3; i++) equal(await visit(`uploaded, old page open, visit ${i}`), "1", `uploaded, old page open, visit ${i}: the old build`);
+    equal((await builds(stays)).join(" "), "1 1 1", "the open page still gets its own build's files");
+    check(await stays.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null),
+      "the new build waits, installed");
+    await stays.close();
+    const seen = [];
+    for (let i = 1; i <= 6 && seen.at(-1) !== "2"; i++) seen.push(await visit(`uploaded, visit ${i}`));
+    equal(seen.at(-1), "2", `the new build is in force after ${seen.length} visits (${seen.join(", ")})`);
+
+    const { page } = await openPage(browser, { context, url: server.url });
+    const kept = await page.evaluate(() => caches.keys());
+    equal(JSON.stringify(kept), JSON.stringify([`igra ${server.url} ${newVersion}`]),
+      "only the new build's files are kept");
+    await context.close();
+    await server.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+  },
+
+  async "from a sub-folder of a site: every request stays in it, offline too"() {
+    const server = await serve(folder, { under: "games/igra" });
+    const { context, close: closeProfile } = await openProfile();
+    const outside = [];
+    context.on("request", (request) => { if (!request.url().startsWith(server.url)) outside.push(request.url()); });
+    const first = await openPage(browser, { context, url: server.url });
+    const game = typedGame("lose-dragon-fight");
+    const shown = await play(first.page, game, "sub-folder");
+    if (shown !== null) equal(shown, shownBefore(game, game.lines.length), "sub-folder: the whole game");
+    await activated(first.page);
+    equal(await first.page.evaluate(async () => (await navigator.serviceWorker.ready).scope), server.url,
+      "sub-folder: the service worker's scope");
+    await first.page.close();
+    const { page } = await openPage(browser, { context, url: server.url });
+    for (const error of await installability(context, page)) check(false, `sub-folder installability: ${error}`);
+    const app = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="manifest"]').href;
+      const manifest = await (await fetch(link)).json();
+      return ["start_url", "scope", "id"].map((key) => new URL(manifest[key], link).href);
+    });
+    equal(JSON.stringify(app), JSON.stringify([server.url, server.url, server.url]),
+      "sub-folder: the manifest's start, scope and id");
+    await server.close();
+    await page.reload();
+    await page.waitForFunction(() => document.body.dataset.state === "waiting");
+    equal(await shownText(page), shownBefore(game, 0), "sub-folder offline: the first prompt");
+    check(outside.length === 0, `sub-folder: requests outside it: ${outside.join(" ")}`);
+    await closeProfile();
+  },
+
+  async "web/serve.py: every file with its type, nothing else, nothing logged"() {
+    const server = await serve(folder, { under: "igra" });
+    for (const name of fs.readdirSync(folder)) {
+      const response = await fetch(`${server.url}${name}`);
+      const want = REQUIRED_TYPES[path.extname(name)];
+      const type = response.headers.get("Content-Type") ?? "";
+      check(response.status === 200 && want && type.split(";")[0] === want,
+        `${name}: HTTP ${response.status}, ${type} (a browser needs ${want ?? "a known type"})`);
+      equal(response.headers.get("X-Content-Type-Options"), "nosniff", `${name}: no sniffing`);
+      await response.arrayBuffer();
+    }
+    const redirect = await fetch(server.url.replace(/\/$/, ""), { redirect: "manual" });
+    equal(`${redirect.status} ${redirect.headers.get("Location")}`, "301 /igra/", "the folder without its slash");
+    await server.close();
+
+    // Directories, unknown types, hidden files and paths out of the folder.
+    const site = fs.mkdtempSync(path.join(os.tmpdir(), "igra-site-"));
+    fs.mkdirSync(path.join(site, "page/sub"), { recursive: true });
+    for (const name of ["page/index.html", "page/sub/a.css", "page/notes.txt", "page/.hidden.css", "secret.css"]) {
+      fs.writeFileSync(path.join(site, name), "x");
+    }
+    const other = await serve(path.join(site, "page"));
+    const statuses = {};
+    for (const name of ["", "sub/a.css", "sub/", "sub", "notes.txt", ".hidden.css", "%2e%2e/secret.css",
+      "sub/%2e%2e/%2e%2e/secret.css", "index.html/", "no.css", "a%00.css", "%ff.css"]) {
+      statuses[name] = (await fetch(`${other.url}${name}`)).status;
+    }
+    equal(JSON.stringify(statuses), JSON.stringify({
+      "": 200, "sub/a.css": 200, "sub/": 404, sub: 404, "notes.txt": 404, ".hidden.css": 404,
+      "%2e%2e/secret.css": 404, "sub/%2e%2e/%2e%2e/secret.css": 404, "index.html/": 404, "no.css": 404,
+      "a%00.css": 404, "%ff.css": 404,
+    }), "only the folder's files of known types");
+    await other.close();
+    fs.rmSync(site, { recursive: true, force: true });
+    equal(server.stderr() + other.stderr(), "", "web/serve.py wrote nothing to standard error");
+  },
+};
+
+await run(cases, close);
