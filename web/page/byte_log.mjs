@@ -12,6 +12,7 @@ export class ByteLog {
     this.blobs = [];
     this.pending = [];
     this.pendingLength = 0;
+    this.sealing = 0;     // the timer of a seal to come
   }
 
   /** Appends bytes (a Uint8Array, kept as it is: do not change it
@@ -24,10 +25,16 @@ export class ByteLog {
     }
     this.pending.push(part);
     this.pendingLength += part.length;
-    if (this.pendingLength >= SEAL_AT) this.seal();
+    // Sealed when the thread is free: a Blob of many megabytes takes a
+    // while to make, and the game's next prompt should not wait for it.
+    if (this.pendingLength >= SEAL_AT && !this.sealing) {
+      this.sealing = setTimeout(() => this.seal(), 0);
+    }
   }
 
   seal() {
+    clearTimeout(this.sealing);
+    this.sealing = 0;
     if (this.pending.length === 0) return;
     this.blobs.push(new Blob(this.pending));
     this.pending = [];

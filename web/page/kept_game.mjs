@@ -17,6 +17,11 @@
 
 const KEY = "igra.game";
 const VERSION = 1;
+// The most bytes a kept game may hold.  Every browser lets a page keep
+// this much (5 MB of text at the least), and a game over it (a name of many
+// megabytes, a large opened file) is not worth the time of writing it
+// whole after each line.
+const KEEP_LIMIT = 2 << 20;
 
 // The storage, or null where reaching it throws (storage blocked).
 function storage() {
@@ -100,26 +105,34 @@ export class GameKeeper {
     this.id = kept?.id ?? randomId();
     // As kept: {echo, bytes: byte string}.
     this.sends = (kept?.sends ?? []).map(({ bytes, echo }) => ({ echo, bytes: toByteString(bytes) }));
-    this.refused = false; // storage refused this game: it is no longer kept
+    this.refused = "";    // why this game is no longer kept, once it is not
+    this.length = this.sends.reduce((sum, send) => sum + send.bytes.length, 0);
   }
 
   /** Adds a send and writes the record; returns false when storage
-      refuses it, which ends keeping this game (and forgets any record,
-      so that no earlier state of it is resumed). */
+      refuses it (or the game grows beyond what is kept), which ends
+      keeping this game and forgets any record of it, so that no earlier
+      state of it is resumed. */
   add(bytes, echo) {
     if (this.refused) return false;
-    this.sends.push({ echo, bytes: toByteString(bytes) });
+    this.length += bytes.length;
+    if (this.length > KEEP_LIMIT) return this.refuse("it is too large to keep");
     try {
       const place = storage();
       if (!place) throw new Error("no storage");
+      this.sends.push({ echo, bytes: toByteString(bytes) });
       place.setItem(KEY, JSON.stringify({ version: VERSION, id: this.id, sends: this.sends }));
       return true;
     } catch {
-      this.refused = true;
-      this.sends = [];
-      remove();
-      return false;
+      return this.refuse("the browser refused to store it");
     }
+  }
+
+  refuse(why) {
+    this.refused = why;
+    this.sends = [];
+    remove();
+    return false;
   }
 
   /** Forgets the record if it is this game's (a game that ended). */

@@ -48,7 +48,7 @@ class Game {
     this.answers.append(slice);
     this.worker.postMessage({ send: bytes, echo });
     if (keep && !this.keeper.add(bytes, echo) && !this.notes.keep) {
-      this.note("keep", "This game will not be kept: the browser refused to store it.");
+      this.note("keep", `This game will not be kept: ${this.keeper.refused}.`);
     }
   }
 

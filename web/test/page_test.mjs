@@ -371,7 +371,7 @@ const cases = {
     const { page, context } = await openPage(browser);
     await type(page, [name, ...win.lines.slice(1)]);
     check((await ending(page)).includes("won"), "8 MB name: the game is won");
-    check((await status(page)).includes("will not be kept"), "8 MB name: too large to keep, and said so");
+    check((await status(page)).includes("too large to keep"), "8 MB name: too large to keep, and said so");
     const kept = await shownText(page);
     check(kept.length < 2 << 20, `8 MB name: the screen holds ${kept.length} characters`);
     check(await page.locator("#output .cut").count() > 0, "8 MB name: marks where the screen cut");
