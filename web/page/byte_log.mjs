@@ -7,6 +7,15 @@
 
 const SEAL_AT = 1 << 20;
 
+/** The last `limit` bytes of `kept` followed by `more`, as a new array. */
+export function lastBytes(kept, more, limit) {
+  const last = new Uint8Array(Math.min(limit, kept.length + more.length));
+  const fromMore = Math.min(more.length, last.length);
+  last.set(kept.subarray(kept.length - (last.length - fromMore)));
+  last.set(more.subarray(more.length - fromMore), last.length - fromMore);
+  return last;
+}
+
 export class ByteLog {
   constructor() {
     this.blobs = [];

@@ -4,7 +4,7 @@
 // the game in the browser's storage (kept_game.mjs) and resumes it on the
 // next load, feeds an opened answer file as standard input would, saves
 // the answers and the transcript, and says how the game ended.
-import { ByteLog } from "./byte_log.mjs";
+import { ByteLog, lastBytes } from "./byte_log.mjs";
 import { forgetKeptGame, GameKeeper, keptGame } from "./kept_game.mjs";
 import { Screen } from "./screen.mjs";
 
@@ -59,11 +59,7 @@ class Game {
 
   written(bytes) {
     screen.write(bytes);
-    const recent = new Uint8Array(Math.min(64, this.recent.length + bytes.length));
-    const fromOld = recent.length - Math.min(bytes.length, recent.length);
-    recent.set(this.recent.subarray(this.recent.length - fromOld));
-    recent.set(bytes.subarray(bytes.length - (recent.length - fromOld)), fromOld);
-    this.recent = recent;
+    this.recent = lastBytes(this.recent, bytes, 64);
   }
 
   won() {

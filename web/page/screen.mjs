@@ -11,6 +11,8 @@
 // Without a cut, the screen's text (textContent) is exactly the game's
 // bytes, decoded as UTF-8, with each typed line and its LF in place.
 
+import { lastBytes } from "./byte_log.mjs";
+
 const LF = 10;
 const CR = 13;
 
@@ -71,13 +73,7 @@ class Run {
     this.headLength += intoHead;
     this.length += bytes.length;
     const rest = bytes.subarray(intoHead);
-    if (rest.length === 0) return;
-    const keep = Math.min(RUN_END, this.tail.length + rest.length);
-    const tail = new Uint8Array(keep);
-    const fromRest = Math.min(rest.length, keep);
-    tail.set(this.tail.subarray(this.tail.length - (keep - fromRest)));
-    tail.set(rest.subarray(rest.length - fromRest), keep - fromRest);
-    this.tail = tail;
+    if (rest.length > 0) this.tail = lastBytes(this.tail, rest, RUN_END);
   }
 
   draw() {
