@@ -62,7 +62,8 @@ async function installability(context, page) {
   const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
   const { errors } = await cdp.send("Page.getAppManifest");
   await cdp.detach();
-  return [...installabilityErrors.map((error) => JSON.stringify(error)), ...errors.map((error) => error.message)];
+  return [...installabilityErrors.map((error) => JSON.stringify(error)),
+    ...errors.map((error) => error.message)];
 }
 
 /** The types that browsers require of the page's kinds of file (module
@@ -198,7 +199,8 @@ const cases = {
     const visit = async (what) => {
       const { page } = await openPage(browser, { context, url: server.url });
       const [document, style, again] = await builds(page);
-      equal(`${style} ${again}`, `${document} ${document}`, `${what}: the style sheets are of the document's build`);
+      equal(`${style} ${again}`, `${document} ${document}`,
+        `${what}: the style sheets are of the document's build`);
       check(await controlled(page), `${what}: the service worker answers the page`);
       await updateChecked(page);
       await page.close();
@@ -214,7 +216,9 @@ const cases = {
     const index = path.join(copy, "index.html");
     const style = path.join(copy, "style.css");
     const oldStyle = fs.readFileSync(style);
-    fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("<head>", '<head>\n<meta name="test-build" content="2">'));
+    const marked = fs.readFileSync(index, "utf8")
+      .replace("<head>", '<head>\n<meta name="test-build" content="2">');
+    fs.writeFileSync(index, marked);
     fs.appendFileSync(style, ":root { --test-build: 2; }\n");
     execFileSync("python3", [path.join(top, "web/build_offline.py"), copy], { stdio: "ignore" });
     const newVersion = versionOf(copy);
@@ -223,14 +227,23 @@ const cases = {
     const newStyle = fs.readFileSync(style);
     fs.writeFileSync(style, oldStyle);
     await before.close();
-    for (let i = 1; i <= 3; i++) equal(await visit(`half-uploaded, visit ${i}`), "1", `half-uploaded, visit ${i}: the old build`);
+    for (let i = 1; i <= 3; i++) {
+      equal(await visit(`half-uploaded, visit ${i}`), "1", `half-uploaded, visit ${i}: the old build`);
+    }
 
     fs.writeFileSync(style, newStyle);
     const { page: stays } = await openPage(browser, { context, url: server.url });
-    for (let i = 1; i <= 3; i++) equal(await visit(`uploaded, old page open, visit ${i}`), "1", `uploaded, old page open, visit ${i}: the old build`);
+    for (let i = 1; i <= 3; i++) {
+      const what = `uploaded, the old page open, visit ${i}`;
+      equal(await visit(what), "1", `${what}: the old build`);
+    }
+    check(await stays.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const pause = () => new Promise((resolve) => setTimeout(resolve, 50));
+      for (let i = 0; i < 200 && !registration.waiting; i++) await pause();
+      return registration.waiting !== null;
+    }), "the new build waits, installed");
     equal((await builds(stays)).join(" "), "1 1 1", "the open page still gets its own build's files");
-    check(await stays.evaluate(async () => (await navigator.serviceWorker.getRegistration()).waiting !== null),
-      "the new build waits, installed");
     await stays.close();
     const seen = [];
     for (let i = 1; i <= 6 && seen.at(-1) !== "2"; i++) seen.push(await visit(`uploaded, visit ${i}`));
@@ -249,7 +262,9 @@ const cases = {
     const server = await serve(folder, { under: "games/igra" });
     const { context, close: closeProfile } = await openProfile();
     const outside = [];
-    context.on("request", (request) => { if (!request.url().startsWith(server.url)) outside.push(request.url()); });
+    context.on("request", (request) => {
+      if (!request.url().startsWith(server.url)) outside.push(request.url());
+    });
     const first = await openPage(browser, { context, url: server.url });
     const game = typedGame("lose-dragon-fight");
     const shown = await play(first.page, game, "sub-folder");
@@ -259,7 +274,9 @@ const cases = {
       "sub-folder: the service worker's scope");
     await first.page.close();
     const { page } = await openPage(browser, { context, url: server.url });
-    for (const error of await installability(context, page)) check(false, `sub-folder installability: ${error}`);
+    for (const error of await installability(context, page)) {
+      check(false, `sub-folder installability: ${error}`);
+    }
     const app = await page.evaluate(async () => {
       const link = document.querySelector('link[rel="manifest"]').href;
       const manifest = await (await fetch(link)).json();
@@ -287,15 +304,15 @@ const cases = {
       await response.arrayBuffer();
     }
     const redirect = await fetch(server.url.replace(/\/$/, ""), { redirect: "manual" });
-    equal(`${redirect.status} ${redirect.headers.get("Location")}`, "301 /igra/", "the folder without its slash");
+    equal(`${redirect.status} ${redirect.headers.get("Location")}`, "301 /igra/",
+      "the folder without its slash");
     await server.close();
 
     // Directories, unknown types, hidden files and paths out of the folder.
     const site = fs.mkdtempSync(path.join(os.tmpdir(), "igra-site-"));
     fs.mkdirSync(path.join(site, "page/sub"), { recursive: true });
-    for (const name of ["page/index.html", "page/sub/a.css", "page/notes.txt", "page/.hidden.css", "secret.css"]) {
-      fs.writeFileSync(path.join(site, name), "x");
-    }
+    const names = ["page/index.html", "page/sub/a.css", "page/notes.txt", "page/.hidden.css", "secret.css"];
+    for (const name of names) fs.writeFileSync(path.join(site, name), "x");
     const other = await serve(path.join(site, "page"));
     const statuses = {};
     for (const name of ["", "sub/a.css", "sub/", "sub", "notes.txt", ".hidden.css", "%2e%2e/secret.css",
