@@ -26,6 +26,23 @@ const { origin, browser, close } = await openBrowser(folder);
 // Every server of these tests listens on 127.0.0.1, each on its own port.
 const { check, equal, openPage, play, run } = pageKit("http://127.0.0.1:");
 
+/** What to remove when the test ends, however its cases end. */
+const leftovers = [];
+
+/** A new empty folder in the system's temporary folder. */
+function tempFolder(prefix) {
+  const made = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  leftovers.push(() => fs.rmSync(made, { recursive: true, force: true }));
+  return made;
+}
+
+/** A browser on a profile that is not incognito, closed at the end. */
+async function profile() {
+  const opened = await openProfile();
+  leftovers.push(opened.close);
+  return opened.context;
+}
+
 /** Waits until the page's service worker is installed and activated. */
 async function activated(page) {
   await page.evaluate(async () => {
@@ -100,7 +117,7 @@ const cases = {
   },
 
   async "Chromium finds the page installable; its colours and icons fit"() {
-    const { context, close: closeProfile } = await openProfile();
+    const context = await profile();
     const { page } = await openPage(browser, { context, url: `${origin}/` });
     await activated(page);
     await page.reload();
@@ -152,12 +169,12 @@ const cases = {
       check(outcome.opaque && outcome.outside === 0 && outcome.drawn > 0,
         `${icon.src}: an opaque background with the drawing inside the safe zone ${JSON.stringify(outcome)}`);
     }
-    await closeProfile();
+    await context.close();
   },
 
   async "where the service worker is refused, the page plays and throws or logs nothing"() {
     // A host that serves every file but the service worker.
-    const copy = fs.mkdtempSync(path.join(os.tmpdir(), "igra-refused-"));
+    const copy = tempFolder("igra-refused-");
     fs.cpSync(folder, copy, { recursive: true });
     fs.rmSync(path.join(copy, "service-worker.js"));
     const server = await serve(copy);
@@ -181,11 +198,10 @@ const cases = {
     check(logged.length === 0, `refused: ${logged.join("; ")}`);
     await context.close();
     await server.close();
-    fs.rmSync(copy, { recursive: true, force: true });
   },
 
   async "a new build is taken whole once no page of the old is open; a half-uploaded one never"() {
-    const copy = fs.mkdtempSync(path.join(os.tmpdir(), "igra-build-"));
+    const copy = tempFolder("igra-build-");
     fs.cpSync(folder, copy, { recursive: true });
     const server = await serve(copy);
     const context = await browser.newContext();
@@ -255,12 +271,11 @@ const cases = {
       "only the new build's files are kept");
     await context.close();
     await server.close();
-    fs.rmSync(copy, { recursive: true, force: true });
   },
 
   async "from a sub-folder of a site: every request stays in it, offline too"() {
     const server = await serve(folder, { under: "games/igra" });
-    const { context, close: closeProfile } = await openProfile();
+    const context = await profile();
     const outside = [];
     context.on("request", (request) => {
       if (!request.url().startsWith(server.url)) outside.push(request.url());
@@ -289,7 +304,7 @@ const cases = {
     await page.waitForFunction(() => document.body.dataset.state === "waiting");
     equal(await shownText(page), shownBefore(game, 0), "sub-folder offline: the first prompt");
     check(outside.length === 0, `sub-folder: requests outside it: ${outside.join(" ")}`);
-    await closeProfile();
+    await context.close();
   },
 
   async "web/serve.py: every file with its type, nothing else, nothing logged"() {
@@ -309,7 +324,7 @@ const cases = {
     await server.close();
 
     // Directories, unknown types, hidden files and paths out of the folder.
-    const site = fs.mkdtempSync(path.join(os.tmpdir(), "igra-site-"));
+    const site = tempFolder("igra-site-");
     fs.mkdirSync(path.join(site, "page/sub"), { recursive: true });
     const names = ["page/index.html", "page/sub/a.css", "page/notes.txt", "page/.hidden.css", "secret.css"];
     for (const name of names) fs.writeFileSync(path.join(site, name), "x");
@@ -325,9 +340,11 @@ const cases = {
       "a%00.css": 404, "%ff.css": 404,
     }), "only the folder's files of known types");
     await other.close();
-    fs.rmSync(site, { recursive: true, force: true });
     equal(server.stderr() + other.stderr(), "", "web/serve.py wrote nothing to standard error");
   },
 };
 
-await run(cases, close);
+await run(cases, async () => {
+  await close();
+  for (const remove of leftovers) await remove();
+});
