@@ -40,8 +40,10 @@ export const shownText = (page) => page.locator("#output").evaluate((node) => no
 export const fieldFocused = (page) => page.evaluate(() => document.activeElement?.id === "line");
 
 /** Checks and cases, counted; `run` prints a line per case and the summary
-    and exits with the outcome. */
-export function pageKit(origin) {
+    and exits with the outcome.  Every request of a page must go to an
+    address that starts with `home` (an origin, or the part of one that all
+    the tests' servers share); `openPage` opens `home` + "/" by default. */
+export function pageKit(home) {
   let failures = 0;
   const problems = [];  // console errors, failed or foreign requests
 
@@ -71,7 +73,7 @@ export function pageKit(origin) {
     page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
     page.on("requestfailed", (request) => problems.push(`failed: ${request.url()}`));
     page.on("request", (request) => {
-      if (!request.url().startsWith(origin)) problems.push(`foreign request: ${request.url()}`);
+      if (!request.url().startsWith(home)) problems.push(`foreign request: ${request.url()}`);
     });
     page.on("response", (response) => {
       if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
@@ -82,7 +84,7 @@ export function pageKit(origin) {
   /** A new page in `context` (a new context when none is given, with
       `options` such as a viewport or touch), at the page's address, once
       the game waits or has ended. */
-  async function openPage(browser, { context = null, options = {}, url = `${origin}/` } = {}) {
+  async function openPage(browser, { context = null, options = {}, url = `${home}/` } = {}) {
     const own = context ?? await browser.newContext({ viewport: { width: 1024, height: 768 }, ...options });
     const page = watch(await own.newPage());
     await page.goto(url);
