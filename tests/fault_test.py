@@ -27,7 +27,6 @@ sys.path[:0] = [str(HERE / "support"), str(HERE / "transcripts")]
 import blackbox  # noqa: E402
 from blackbox import Skip  # noqa: E402
 import levels  # noqa: E402
-import opening  # noqa: E402
 import script  # noqa: E402
 
 EXAMPLES = HERE.parent / "examples"
@@ -181,14 +180,14 @@ CASES = [
          terminal(b"\x04", b"")),
     Case("same-106", "an answer that is not a number in level 3, five runs: "
          "byte-identical output", same_every_time(
-             levels.stop(3, 106), P1 + P2 + upto(P3, S.warlord_prompt),
+             S.stopped_in("level3", 106), P1 + P2 + upto(P3, S.warlord_prompt),
              WIN_ANSWERS[:-1] + [b"x"])),
     Case("same-205", "an overflowing answer in level 2, five runs: "
          "byte-identical output", same_every_time(
-             levels.stop(2, 205), P1 + upto(P2, S.battle_prompt),
+             S.stopped_in("level2", 205), P1 + upto(P2, S.battle_prompt),
              WIN_ANSWERS[:8] + [b"1e400"])),
     Case("same-read-error", "standard input a directory, five runs: "
-         "byte-identical output", same_every_time(opening.stopped(21))),
+         "byte-identical output", same_every_time(S.stopped_in("opening", 21))),
 ]
 
 
