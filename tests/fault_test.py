@@ -12,8 +12,9 @@ error must stay empty.  Deadlines only guard against hangs.
   fault_test.py --binary build/test/igra --list
   fault_test.py --binary build/test/igra [--prefix "qemu-aarch64 -L /x"] [CASE...]
 
-With no CASE every case runs.  A case that needs what only POSIX systems
-have is skipped elsewhere, with the reason.
+With no CASE every case runs.  A case that a target cannot have (what only
+POSIX systems have, say) is skipped, with its reason, as
+tests/support/blackbox.py decides.
 """
 
 import dataclasses
@@ -25,7 +26,6 @@ HERE = pathlib.Path(__file__).resolve().parent
 sys.path[:0] = [str(HERE / "support"), str(HERE / "transcripts")]
 
 import blackbox  # noqa: E402
-from blackbox import Skip  # noqa: E402
 import levels  # noqa: E402
 import script  # noqa: E402
 
@@ -74,8 +74,6 @@ def pipe_plan(lines, chunks, eol):
 def one_line_at_a_time(eol, nonblocking=False):
     def run(target):
         target.posix_only("select() on a pipe", host_only=not nonblocking)
-        if nonblocking and blackbox.cpu_seconds(os.getpid()) is None:
-            raise Skip("the CPU time of a waiting game is read from /proc")
         lines, chunks = winning_game(b"Ivan")
         plan, final = pipe_plan(lines, chunks, eol)
         # A short pause before each line lets a non-blocking read find the

@@ -29,7 +29,6 @@ HERE = pathlib.Path(__file__).resolve().parent
 sys.path[:0] = [str(HERE / "support"), str(HERE / "transcripts")]
 
 import blackbox  # noqa: E402
-from blackbox import Skip  # noqa: E402
 
 
 def load_cases():
@@ -78,8 +77,6 @@ def resolve_report(report, resolver):
 
 
 def check_case(case, target, args):
-    if target.windows and case.posix_only():
-        raise Skip(case.posix_only())
     if case.stdin == "lines":
         plan, final = blackbox.line_plan(case.input, case.output)
         return blackbox.run_lines(target, plan, final).check(case.status)
