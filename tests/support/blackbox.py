@@ -102,6 +102,10 @@ class Target:
                     "module's own memory")
         if self.prefix and not self.qemu:
             return "an address-space limit would bind the emulator, not the game"
+        if self.qemu and os.path.basename(self.prefix[0]) == "qemu-arm":
+            return ("qemu-arm cannot give a 32-bit ARM game an address space of its own "
+                    "size (-R): it fails an assertion placing its page of kernel helpers "
+                    "at 0xffff0000, beyond it")
         if self.windows:
             return "an address-space limit is a POSIX resource limit"
         return None
