@@ -34,6 +34,8 @@ import subprocess
 import tempfile
 import time
 
+import elf
+
 TIMEOUT_SECONDS = 60  # a hang guard only; a healthy run takes a second or two
 
 
@@ -92,6 +94,18 @@ class Target:
         the game is a POSIX program too."""
         if os.name != "posix" or (self.windows and not host_only):
             raise Skip(f"{what} is POSIX-only")
+
+    def executable_stack_problem(self):
+        """Why the game's stack is executable however it is linked, or None."""
+        try:
+            machine = elf.read(self.binary).machine
+        except (OSError, elf.ElfError):
+            return None
+        if machine == elf.EM_MIPS:
+            return ("Debian's C library for MIPS asks for an executable stack (its "
+                    "start files and libc.so.6 do), for the FPU emulation of Linux "
+                    "before 4.8: every program there has one")
+        return None
 
     def address_space_limit_problem(self):
         """Why a limit on the address space would not limit the game, or None."""
