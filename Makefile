@@ -1,84 +1,60 @@
 # SPDX-License-Identifier: BSD-2-Clause
-# Shortcuts over CMake: every developer command.
-#   make play           build the game (Release) and start it
-#   make test           build everything and run every test
-#   make test-aarch64   the same for Linux on ARM64, run under qemu-aarch64
-#   make test-i686      the same for 32-bit Linux on x86, run under qemu-i386
-#   make test-s390x     the same for big-endian Linux on IBM Z, under qemu-s390x
-#   make test-windows   the same for Windows x64, run under wine
-#   make test-wasm      the same for WebAssembly (wasm32-wasi), run under Node
-#                       with the project's own host (web/node-run.mjs)
-#   make test-clang     the same built by Clang (Release)
-#   make web            the page that plays the game in a browser, in build/web
-#   make serve          serves build/web on http://127.0.0.1:8000/
-#   make test-web       its waiting reads under Node, then the page in headless Chromium
-#   make format         apply the one format to every C++ file
-#   make lint           check the format, clang-tidy and cppcheck
-#   make asan           the whole suite on a build with ASan and UBSan
-#   make fuzz           each fuzzer for FUZZ_SECONDS (60)
-#   make memcheck       a won and a stopped game under valgrind's memcheck
-#   make coverage       line and branch coverage of src/ by the whole suite
-#   make bench          the benchmarks, recorded in bench/RESULTS.md
-#   make bench-web      the page's load-to-prompt time and module size
-#   make dist           the release files, reproducible, in build/dist
-#   make clean          remove the build folders
-# A target whose tools are missing names the Debian packages to install.
+# Shortcuts over CMake: every developer command, one rule each (HACKING.md
+# has the table of what each does).  Every build folder is build/PRESET,
+# configured by `cmake --preset PRESET` from CMakePresets.json, the one list
+# of builds.  A target whose tools are missing names the Debian packages to
+# install.
 
-CMAKE_GENERATOR ?= $(if $(shell command -v ninja),Ninja,Unix Makefiles)
+# Where ninja is installed, new build folders use it; a folder keeps the
+# generator it was first configured with.
+export CMAKE_GENERATOR ?= $(if $(shell command -v ninja),Ninja,Unix Makefiles)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-# The generator option for build folder $(1): a folder keeps the generator it
-# was first configured with, so installing or removing ninja later changes
-# nothing for it.
-generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G "$(CMAKE_GENERATOR)")
+# The cross targets: the presets that inherit from "cross".
+CROSS_TARGETS := $(shell python3 tools/presets.py cross)
 
-# Configures, builds and tests one build folder, then says why each skipped
-# test was skipped: $(1) folder, $(2) options.
+# Configures, builds and tests build/$(1) from preset $(1), then says why
+# each skipped test was skipped.
 define build_and_test
-	cmake -S . -B $(1) $(call generator,$(1)) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(2)
-	cmake --build $(1) --parallel $(JOBS)
-	ctest --test-dir $(1) --output-on-failure --parallel $(JOBS)
-	@python3 tools/skip_reasons.py $(1)
+	cmake --preset $(1)
+	cmake --build build/$(1) --parallel $(JOBS)
+	ctest --test-dir build/$(1) --output-on-failure --parallel $(JOBS)
+	@python3 tools/skip_reasons.py build/$(1)
 endef
 
 # Fails, naming the packages to install, when those of purpose $(1) are missing.
 need = @.ci/install --check $(1)
 
-.PHONY: play build test test-aarch64 test-i686 test-s390x test-windows test-wasm test-clang \
-	web serve test-web format lint asan fuzz memcheck coverage bench bench-web dist clean
+.PHONY: play build test $(addprefix test-,$(CROSS_TARGETS)) test-clang web serve test-web \
+	format lint asan fuzz memcheck coverage bench bench-web dist ship reproduce clean
 
+# The game, Release, in build/release.
 build:
-	cmake -S . -B build/release $(call generator,build/release) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --preset release
 	cmake --build build/release --parallel $(JOBS)
 
+# Builds the game and starts it.
 play: build
 	./build/release/igra
 
+# Builds everything and runs every test.
 test:
-	$(call build_and_test,build/test,)
+	$(call build_and_test,test)
 
-test-aarch64:
-	$(call need,aarch64)
-	$(call build_and_test,build/aarch64,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake)
+# The same for each cross target, under the emulator its toolchain file
+# names, with the packages of the purpose of its name in .ci/install;
+# PREPARE_<target> is a command to run first.
+$(addprefix test-,$(CROSS_TARGETS)): test-%:
+	$(call need,$*)
+	$(PREPARE_$*)
+	$(call build_and_test,$*)
 
-test-i686:
-	$(call need,i686)
-	$(call build_and_test,build/i686,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i686-linux-gnu.cmake)
-
-test-s390x:
-	$(call need,s390x)
-	$(call build_and_test,build/s390x,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/s390x-linux-gnu.cmake)
-
-# WINEDEBUG=-all keeps wine's own diagnostics off standard error.
+# Wine makes its prefix on first use and says so on standard error: make it,
+# and wait until wine has finished setting it up, before any test watches
+# standard error.  WINEDEBUG=-all keeps wine's own diagnostics off it.
 test-windows: export WINEDEBUG = -all
-test-windows:
-	$(call need,windows)
-	$(call build_and_test,build/windows,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake)
-
-test-wasm:
-	$(call need,wasm)
-	$(call build_and_test,build/wasm,-DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-wasi.cmake)
+PREPARE_windows = wineboot --init >/dev/null 2>&1 && wineserver --wait
 
 # The page: the game built for WASI (in build/wasm-async), made able to wait
 # in its reads (Asyncify around fd_read) and stripped of debug sections,
@@ -86,8 +62,7 @@ test-wasm:
 WEB_PORT ?= 8000
 web:
 	$(call need,wasm)
-	cmake -S . -B build/wasm-async $(call generator,build/wasm-async) -DCMAKE_BUILD_TYPE=Release \
-	  -DBUILD_TESTING=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/wasm32-wasi.cmake
+	cmake --preset wasm-async
 	cmake --build build/wasm-async --parallel $(JOBS)
 	mkdir -p build/web
 	wasm-opt build/wasm-async/igra.wasm --asyncify \
@@ -95,10 +70,12 @@ web:
 	cp web/page/index.html web/page/style.css web/page/icon.svg web/page/page.mjs \
 	  web/page/worker.mjs web/wasi.mjs build/web/
 
+# Serves the page on http://127.0.0.1:WEB_PORT/.
 serve: web
 	@echo "serving build/web on http://127.0.0.1:$(WEB_PORT)/"
 	python3 -m http.server --bind 127.0.0.1 --directory build/web $(WEB_PORT)
 
+# The page's waiting reads under Node, then the page in headless Chromium.
 # playwright-core goes into build/web-tests; the browser is Debian's chromium.
 # 1.61 is the last that runs on Debian 12's Node 18.
 PLAYWRIGHT_VERSION ?= 1.61.1
@@ -109,46 +86,52 @@ test-web: web
 	node web/test/async_host_test.mjs build/web/igra.wasm
 	node web/test/page_test.mjs build/web
 
+# The whole suite built by Clang, Release.
 test-clang:
 	$(call need,clang)
-	$(call build_and_test,build/clang,-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release)
+	$(call build_and_test,clang)
 
+# Applies the one format to every C++ file.
 format:
 	$(call need,lint)
 	tools/lint.sh --format
 
+# Checks the format, clang-tidy and cppcheck.
 lint:
 	$(call need,lint)
-	cmake -S . -B build/lint $(call generator,build/lint) -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+	cmake --preset lint >/dev/null
 	cmake --build build/lint --parallel $(JOBS) >/dev/null
 	tools/lint.sh build/lint
 
+# The whole suite on a build with ASan and UBSan.
 asan:
-	$(call build_and_test,build/asan,-DIGRA_SANITIZE=ON)
+	$(call need,asan)
+	$(call build_and_test,asan)
 
+# Each fuzzer for FUZZ_SECONDS, then the lines of src/ its corpus reaches.
 fuzz:
 	$(call need,fuzz)
 	fuzz/run.sh $(FUZZ_SECONDS)
 	fuzz/coverage.sh
 
-# valgrind needs the dynamically linked game to see its heap.
+# A won and a stopped game under valgrind's memcheck; valgrind needs the
+# dynamically linked game to see its heap.
 memcheck:
 	$(call need,memcheck)
-	cmake -S . -B build/memcheck $(call generator,build/memcheck) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DIGRA_STATIC=OFF -DBUILD_TESTING=OFF >/dev/null
+	cmake --preset memcheck >/dev/null
 	cmake --build build/memcheck --parallel $(JOBS)
 	tests/valgrind.sh build/memcheck/igra
 
-# gcov data is written at the exit, which the game reaches through exit().
+# Line and branch coverage of src/ by the whole suite; gcov data is written
+# at the exit, which the game reaches through exit().
 coverage:
 	$(call need,coverage)
-	$(call build_and_test,build/coverage,-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=--coverage \
-	  -DCMAKE_EXE_LINKER_FLAGS=--coverage)
+	$(call build_and_test,coverage)
 	gcovr --root . --object-directory build/coverage --exclude-directories 'build/coverage/CMakeFiles/[0-9]' \
 	  --filter 'src/' --exclude '.*_test\.cc$$' --exclude 'src/testing/' \
 	  --exclude-throw-branches --exclude-unreachable-branches --print-summary
 
+# The benchmarks, recorded in bench/RESULTS.md.
 bench:
 	$(call need,bench)
 	python3 bench/run.py --write
@@ -157,9 +140,25 @@ bench:
 bench-web: test-web
 	node bench/web_load.mjs --write build/web
 
+# The release files, reproducible, in build/dist.
 dist:
 	$(call need,dist)
 	tools/dist.sh
+
+# The checks of the release files (made first unless build/dist holds those
+# of this very source): the manual page, the installation of build/release,
+# lintian, and the packaged game against every transcript.
+ship: build
+	$(call need,ship)
+	.ci/ship
+
+# A second copy of the release files, made in another folder at another time,
+# compared byte for byte with build/dist (made first if it is not current).
+reproduce:
+	$(call need,reproduce)
+	.ci/reproduce
+
+# Removes the build folders.
 
 clean:
 	rm -rf build

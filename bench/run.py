@@ -5,8 +5,8 @@
   python3 bench/run.py            build, check, measure, print
   python3 bench/run.py --write    the same, and write bench/RESULTS.md
 
-The game is built twice, Release, without tests: statically linked in
-build/bench-static and dynamically linked in build/bench-dynamic.  The small
+The game is built twice, Release, without tests: statically linked
+(preset bench-static) and dynamically linked (preset bench-dynamic).  The small
 C programs of bench/ are built in build/bench-tools.  bench/README.md says
 what each benchmark measures.
 
@@ -34,8 +34,6 @@ from statistics import median
 
 BENCH = pathlib.Path(__file__).resolve().parent
 ROOT = BENCH.parent
-BUILD_STATIC = ROOT / "build" / "bench-static"
-BUILD_DYNAMIC = ROOT / "build" / "bench-dynamic"
 TOOLS = ROOT / "build" / "bench-tools"
 WIN_INPUT = ROOT / "examples" / "win.txt"
 RESULTS = BENCH / "RESULTS.md"
@@ -72,15 +70,10 @@ def run_quietly(command, **kwargs):
 
 # Building -------------------------------------------------------------------
 
-def build_game(folder, static):
-    command = [
-        "cmake", "-S", ROOT, "-B", folder,
-        "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF",
-        f"-DIGRA_STATIC={'ON' if static else 'OFF'}",
-    ]
-    if not (folder / "CMakeCache.txt").exists() and shutil.which("ninja"):
-        command += ["-G", "Ninja"]
-    run_quietly(command)
+def build_game(preset):
+    """Builds the game of a preset of CMakePresets.json; returns its path."""
+    folder = ROOT / "build" / preset
+    run_quietly(["cmake", "--preset", preset], cwd=ROOT)
     run_quietly(["cmake", "--build", folder, "--parallel", str(os.cpu_count() or 2),
                  "--target", "igra"])
     return folder / "igra"
@@ -644,8 +637,8 @@ def main():
 
     print("bench: building", file=sys.stderr)
     expected = winning_output()
-    game_static = build_game(BUILD_STATIC, static=True)
-    game_dynamic = build_game(BUILD_DYNAMIC, static=False)
+    game_static = build_game("bench-static")
+    game_dynamic = build_game("bench-dynamic")
     tools = build_tools(expected)
     programs = {
         "igra static": game_static,

@@ -20,12 +20,7 @@ if [ ${#roots[@]} -eq 0 ]; then
 fi
 
 build=build/fuzz-coverage
-generator=()
-[ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null && generator=(-G Ninja)
-flags="-fprofile-instr-generate -fcoverage-mapping"
-cmake -S . -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIGRA_FUZZ=ON -DBUILD_TESTING=OFF \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
+cmake --preset fuzz-coverage >/dev/null
 cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" \
   --target fuzz_parse_number fuzz_game >/dev/null
 

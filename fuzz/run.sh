@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-2-Clause
 # Builds the libFuzzer targets with AddressSanitizer and
-# UndefinedBehaviorSanitizer (build/fuzz, Clang) and runs each for a bounded
-# time, starting from the seed corpus in fuzz/corpus/<target>.  Fails on any
+# UndefinedBehaviorSanitizer (preset fuzz: build/fuzz, Clang) and runs each
+# for a bounded time, starting from the seed corpus in fuzz/corpus/<target>.  Fails on any
 # finding: a crash, a broken invariant, a sanitizer report, a leak, a hang.
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]    default: 60 seconds, every target
@@ -19,11 +19,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(parse_number game)
 
 build=build/fuzz
-generator=()
-[ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null && generator=(-G Ninja)
-cmake -S . -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIGRA_SANITIZE=ON -DIGRA_FUZZ=ON \
-  -DBUILD_TESTING=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" \
   --target "${targets[@]/#/fuzz_}"
 

@@ -11,11 +11,26 @@
 # The version is the CMake project's.  Every file is reproducible: file
 # times are SOURCE_DATE_EPOCH (by default the time of the last commit), and
 # two builds of one commit give the same bytes in any folder, at any time.
-# Needs the packages of `.ci/install --list dist`.
+# The builds are presets dist-linux and dist-windows (build/dist-linux,
+# build/dist-windows).  Needs the packages of `.ci/install --list dist`.
 #
-#   tools/dist.sh      (make dist)
+#   tools/dist.sh              (make dist)
+#   tools/dist.sh --if-stale   only when build/dist holds no release files of
+#                              this very source (the commit and its changes)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The source the files are made of: the commit and any uncommitted change.
+source_state() {
+  git rev-parse HEAD
+  git diff HEAD --binary | sha256sum
+}
+stamp=build/dist.source
+if [ "${1:-}" = --if-stale ] && [ -f build/dist/SHA256SUMS ] && [ -f "$stamp" ] &&
+  [ "$(source_state)" = "$(cat "$stamp")" ]; then
+  echo "build/dist holds the release files of this source"
+  exit 0
+fi
 
 version=$(sed -n 's/^project(igra VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; exit 1; }
@@ -28,29 +43,25 @@ if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
 fi
 
 out=build/dist
-work=build/dist-work
-rm -rf "$out" "$work"
+rm -rf "$out" "$stamp" build/dist-linux build/dist-windows
 mkdir -p "$out"
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
 
-# build_and_pack FOLDER OPTIONS...: a Release build in $work/FOLDER, packed by cpack.
+# build_and_pack PRESET: its Release build in build/PRESET, packed by cpack.
 build_and_pack() {
-  local folder=$work/$1
-  shift
-  cmake -S . -B "$folder" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@" >/dev/null
-  cmake --build "$folder" --parallel "$(nproc 2>/dev/null || echo 2)" >/dev/null
-  (cd "$folder" && cpack >/dev/null)
+  cmake --preset "$1" >/dev/null
+  cmake --build "build/$1" --parallel "$(nproc 2>/dev/null || echo 2)" >/dev/null
+  (cd "build/$1" && cpack >/dev/null)
 }
 
 git archive --format=tar --prefix="igra-$version/" HEAD | gzip -9 -n >"$out/igra-$version.tar.gz"
 
-build_and_pack linux -DCMAKE_INSTALL_PREFIX=/usr -DIGRA_INSTALL_BINDIR=games
-cp "$work"/linux/igra_"$version"_*.deb "$work"/linux/igra-dbg_"$version"_*.deb \
-  "$work/linux/igra-$version-linux-x86_64.tar.gz" "$out/"
+build_and_pack dist-linux
+cp build/dist-linux/igra_"$version"_*.deb build/dist-linux/igra-dbg_"$version"_*.deb \
+  "build/dist-linux/igra-$version-linux-x86_64.tar.gz" "$out/"
 
-build_and_pack windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake
-cp "$work/windows/igra-$version-windows-x64.zip" "$work/windows/igra-$version-windows-x64-debug.zip" "$out/"
+build_and_pack dist-windows
+cp "build/dist-windows/igra-$version-windows-x64.zip" "build/dist-windows/igra-$version-windows-x64-debug.zip" "$out/"
 
 (cd "$out" && sha256sum -- * >SHA256SUMS)
+source_state >"$stamp"
 ls -l "$out"

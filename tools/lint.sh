@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # The code checks: one format for the whole tree, clang-tidy with the checks
 # in .clang-tidy, and cppcheck with the suppressions in
-# .cppcheck-suppressions.  Fails on any finding.
+# .cppcheck-suppressions; and that the README names every CI stage.  Fails
+# on any finding.
 #
 #   tools/lint.sh BUILD     BUILD: a configured build folder with
 #                           compile_commands.json (make lint makes build/lint)
@@ -32,4 +33,8 @@ echo "== cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \
   --library=googletest --inline-suppr --suppressions-list=.cppcheck-suppressions \
   --quiet --error-exitcode=1 -I src src
+echo "== the README's CI stages"
+for stage in $(.ci/run --list); do
+  grep -q "\`$stage\`" README.md || { echo "README.md names no CI stage $stage"; exit 1; }
+done
 echo "lint: clean"
