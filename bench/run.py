@@ -1,21 +1,12 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: BSD-2-Clause
-"""Runs every benchmark of igra and prints the results as a Markdown report.
+"""Builds, checks and runs the benchmarks of igra; prints a Markdown report.
 
   python3 bench/run.py            build, check, measure, print
   python3 bench/run.py --write    the same, and write bench/RESULTS.md
 
-The game is built twice, Release, without tests: statically linked
-(preset bench-static) and dynamically linked (preset bench-dynamic).  The small
-C programs of bench/ are built in build/bench-tools.  bench/README.md says
-what each benchmark measures.
-
-hyperfine times every run; GNU time (/usr/bin/time) gives the peak memory,
-CPU times and page faults of the program that reads the input.  Each
-benchmark runs in rounds: in each, hyperfine times every program, one after
-the other, in an order rotated round by round; a round's figure is
-hyperfine's median, and the report gives medians over the rounds (a ratio:
-the median of the per-round ratios).  Python's standard library only.
+bench/README.md says what each benchmark measures and how.  Python's
+standard library only.
 """
 
 import argparse
@@ -24,6 +15,7 @@ import json
 import os
 import pathlib
 import platform
+import re
 import shlex
 import shutil
 import subprocess
@@ -252,11 +244,8 @@ def measure_whole_game(tools, programs, settings, scratch):
 
 
 def placements():
-    """Where the two ends of a pipe run: both on one CPU (the reader's work
-    and the writer's add up), and on two CPUs when there are two (they
-    overlap, and every hand-over of the pipe wakes the other CPU).  A pipe
-    runs at very different speeds in the two, and the scheduler picks
-    either from run to run, so each is measured by itself."""
+    """Where the two ends of a pipe run (bench/README.md says why both):
+    {placement: (writer's CPU, reader's CPU)}."""
     cpus = sorted(os.sched_getaffinity(0))
     chosen = {"one CPU": (cpus[0], cpus[0])}
     if len(cpus) > 1:
@@ -284,49 +273,36 @@ def measure_big_case(tools, case, game, size, rounds, scratch):
     return found
 
 
+# A row of `perf report --stdio -q --sort dso,sym`: share, object, [k] or [.], symbol.
+PERF_ROW = re.compile(r"^\s*([0-9.]+)%\s+(\S+)\s+\[(.)\]\s+(.+?)\s*$")
+
+
 def profile_case(case, tools, game, size):
-    """Where the game's time goes on one big input, by `perf record`: the
-    share of samples in each function of the game, and in the kernel in
-    page faults, in read(2) (including waiting for the pipe), in writev(2),
-    in interrupts, elsewhere.  None when perf cannot record."""
+    """Where the game's time goes on one big input: `perf report` of a
+    `perf record` of the game alone, as (share in percent, function) for the
+    functions with at least 1% of the samples; None when perf cannot record."""
     if not shutil.which("perf"):
         return None
     data = TOOLS / f"perf-{case.key}.data"
     data.unlink(missing_ok=True)  # else perf keeps the last one as .old
     generator = subprocess.Popen(case.generator(tools["gen"], size), stdout=subprocess.PIPE)
-    done = subprocess.run(["perf", "record", "-q", "-g", "-o", data, "--", game],
+    done = subprocess.run(["perf", "record", "-q", "-o", data, "--", game],
                           stdin=generator.stdout, stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE)
     generator.stdout.close()
     generator.wait()
     if done.returncode != 0:
         return None
-    script = subprocess.run(["perf", "script", "-i", data, "-F", "ip,sym,dso"],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    counts = {}
-    for sample in script.stdout.decode(errors="replace").split("\n\n"):
-        frames = [f.split(None, 1)[1] for f in sample.strip().split("\n") if len(f.split(None, 1)) == 2]
-        if not frames:
-            continue
-        text = "\n".join(frames)
-        user = next((f for f in frames if "kernel.kallsyms" not in f), "")
-        if "kernel.kallsyms" not in frames[0]:
-            where = "`" + frames[0].split(" (")[0].split("+0x")[0] + "`"
-        elif "exc_page_fault" in text:
-            where = "page faults (kernel)"
-        elif "ksys_read" in text or "read (" in user:
-            where = "read(2) (kernel)"
-        elif "writev" in text:
-            where = "writev(2) (kernel)"
-        elif "asm_sysvec_" in text or "asm_common_interrupt" in text:
-            where = "interrupts (kernel)"
-        else:
-            where = "other kernel work"
-        counts[where] = counts.get(where, 0) + 1
-    total = sum(counts.values())
-    if total == 0:
-        return None
-    return sorted(((100 * n / total, where) for where, n in counts.items()), reverse=True)
+    listing = subprocess.run(["perf", "report", "-i", data, "--stdio", "-q", "--no-children",
+                              "--sort", "dso,sym", "--percent-limit", "1"],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
+    rows = []
+    for line in listing.splitlines():
+        match = PERF_ROW.match(line)
+        if match:
+            share, _, kind, symbol = match.groups()
+            rows.append((float(share), f"`{symbol}`" + (" (kernel)" if kind == "k" else "")))
+    return rows or None
 
 
 def measure_touch(tools, size, rounds):
@@ -399,11 +375,8 @@ def machine_lines(settings):
         f"- Kernel: {platform.system()} {platform.release()} ({platform.machine()})",
         f"- Compiler: {compiler}; C library: {' '.join(platform.libc_ver())}; timing: {timer}",
         f"- Load average (1, 5, 15 minutes) at the start: {load[0]:.2f} {load[1]:.2f} "
-        f"{load[2]:.2f}; at the end: {end[0]:.2f} {end[1]:.2f} {end[2]:.2f}.  Other work "
-        f"on the machine shows in the figures: the load says how much there was."
-        + ("  This run shared the machine with other work: its figures are noisy, the "
-           "medians and ratios are the ones to read, and a target met or missed by a "
-           "few percent may go the other way in a quieter run." if busy else ""),
+        f"{load[2]:.2f}; at the end: {end[0]:.2f} {end[1]:.2f} {end[2]:.2f}"
+        + (" (shared with other work: read the medians and ratios)" if busy else ""),
     ]
 
 
@@ -424,63 +397,29 @@ def big_time_row(rows, settings, case, title, placement, runs, profiles, touch):
                    if judged else "(for reference) | |"))
     if not judged or max(rounds) <= BIG_TIME_RATIO:
         return []
-    where = (f"{100 * (r / BIG_TIME_RATIO - 1):.0f}% over the target "
-             f"({median(game_s) - median(cat_s):.2f} s more)"
-             if r > BIG_TIME_RATIO else
-             f"at the edge of the target (rounds up to {max(rounds):.2f})")
-    note = (f"- **{title}, time, {placement}**: {r:.2f}x `cat`, {where}.  The game's CPU "
-            f"times and page faults are in the details below.")
+    note = (f"- **{title}, time, {placement}**: {r:.2f}x `cat` (rounds up to "
+            f"{max(rounds):.2f}), {median(game_s) - median(cat_s):+.2f} s.")
     if profiles.get(case.key):
-        note += f"  Where its time goes (`perf record`): {profile_text(profiles[case.key], 3)}."
+        note += f"  `perf report`: {profile_text(profiles[case.key], 3)}."
     if case.key == "name" and touch:
-        size = settings.size
         small, huge = touch[0] / median(cat_s), touch[1] / median(cat_s)
-        note += (
-            f"  Keeping the name means writing {size_text(size)} of fresh memory, and on "
-            f"this machine first touching {size_text(size)} of fresh memory alone takes "
-            f"{touch[0]:.2f} s with 4 KiB pages ({touch[1]:.2f} s with transparent huge "
-            f"pages asked for by `madvise`), {small:.1f}x ({huge:.1f}x) the "
-            f"{median(cat_s):.2f} s `cat` takes for the whole pipeline.")
-        if huge > BIG_TIME_RATIO:
-            note += (f"  Page faults and fresh memory dominate: no program that keeps "
-                     f"the whole name in memory can meet {BIG_TIME_RATIO}x `cat` here.")
-        elif small > BIG_TIME_RATIO:
-            note += (f"  Page faults and fresh memory dominate: with 4 KiB pages no "
-                     f"program that keeps the whole name in memory can meet "
-                     f"{BIG_TIME_RATIO}x `cat` here; huge pages would bring the first "
-                     f"touch alone under it.")
+        note += (f"  First touch of {size_text(settings.size)} of fresh memory alone: "
+                 f"{small:.1f}x `cat` with 4 KiB pages, {huge:.1f}x with huge pages.")
     return [note]
 
 
 def report(settings, whole, big, profiles, touch):
     out = ["# Benchmark results", "",
-           "Written by `make bench` (`python3 bench/run.py --write`); bench/README.md says "
-           "what each benchmark measures.  The game is the default build: Release, "
-           "statically linked (static PIE).", "", "## Machine", ""]
+           "Written by `make bench`; bench/README.md says what each benchmark measures "
+           "and how.", "", "## Machine", ""]
     out += machine_lines(settings)
     out += ["", "## Settings", "",
-            f"- Whole game: {settings.rounds} short rounds; in each, hyperfine starts "
-            f"every program {settings.starts} times after one warm-up start, one program "
-            f"after the other (the order rotated every round), without a shell; a round's "
-            f"figure is the median of its starts.  Many short rounds spread whatever else "
-            f"the machine runs over all programs alike.  Every start goes through "
-            f"bench/feed.c, which opens the input and starts the program; feed alone is "
-            f"timed in the same rounds, and its median is subtracted from every figure.",
-            f"- Big inputs: {size_text(settings.size)} each, generated on the fly into a pipe; "
-            f"only {settings.big_rounds} rounds, as one run takes seconds: one run of the "
-            f"game and one of `cat` in each, the first of the two swapped every round.  "
-            f"The time is the whole pipeline's (generator and reader), as hyperfine gives "
-            f"it; the peak RSS, CPU times and page faults are the reader's alone, from GNU "
-            f"time.",
-            "- Each big input is timed with both ends of the pipe on one CPU, and on two "
-            "CPUs.  On one CPU the two ends' work adds up, so the time shows all the work "
-            "of reading; the figures hold steady from run to run, and the targets are "
-            "judged there.  On two CPUs the ends overlap, every hand-over of the pipe "
-            "wakes the other CPU, and any other work on the machine stalls the pipe: on "
-            "an idle machine `cat` is then about twice as slow as on one CPU, under load "
-            "several times slower.  Those rows are for reference only.",
-            "- Every figure is the median over the rounds; a ratio is the median of the "
-            "per-round ratios of the two programs.", ""]
+            f"- Whole game: {settings.rounds} rounds of {settings.starts} starts of each "
+            f"program, after one warm-up start",
+            f"- Big inputs: {size_text(settings.size)}, {settings.big_rounds} rounds in each "
+            f"placement; targets judged on {JUDGED_PLACEMENT}",
+            f"- Profiles: {size_text(settings.profile_size)} inputs" if settings.profile_size
+            else "- Profiles: none", ""]
 
     rows, notes = [], []
     if whole:
@@ -491,15 +430,9 @@ def report(settings, whole, big, profiles, touch):
                     f"{median(limit) * 1e6:.0f} µs | {ratio_cell(game, limit)} | "
                     f"≤ {WHOLE_GAME_RATIO} | {verdict(r, WHOLE_GAME_RATIO, 'x', rounds)} |")
         if max(rounds) > WHOLE_GAME_RATIO:
-            where = (f"{100 * (r / WHOLE_GAME_RATIO - 1):.0f}% over the target"
-                     if r > WHOLE_GAME_RATIO else
-                     f"at the edge of the target (rounds up to {max(rounds):.2f})")
-            notes.append(
-                f"- **Whole game**: {r:.2f}x the limit, {where}; "
-                f"the static game takes {(median(game) - median(limit)) * 1e6:.0f} µs "
-                f"per start more than the C limit, of a start that costs "
-                f"{median(limit) * 1e6:.0f} µs even for the C limit on this machine.  The "
-                f"process start-up section below takes the difference apart.")
+            notes.append(f"- **Whole game**: {r:.2f}x the limit (rounds up to "
+                         f"{max(rounds):.2f}), {(median(game) - median(limit)) * 1e6:+.0f} µs "
+                         f"per start; the start-up table takes it apart.")
     for case, by_placement in big:
         size = settings.size
         title = case.title.replace("SIZE", size_text(size))
@@ -526,9 +459,8 @@ def report(settings, whole, big, profiles, touch):
     if whole:
         seconds, faults = whole["seconds"], whole["faults"]
         out += ["## Process start-up", "",
-                "A whole scripted game is mostly process start-up.  Per start of "
-                "`feed examples/win.txt program` (as `program < examples/win.txt`), "
-                "output to `/dev/null`, less a start of feed alone:", "",
+                f"Less a start of feed alone ({whole['feed'][0] * 1e6:.0f} µs, "
+                f"{whole['feed'][1]:.0f} minor page faults):", "",
                 "| Program | Per start | Over the static C limit | Ratio to the static C limit "
                 "| Minor page faults | Rounds (lowest–highest) |",
                 "|---|---|---|---|---|---|"]
@@ -542,37 +474,18 @@ def report(settings, whole, big, profiles, touch):
         def extra(slower, faster):
             return (median(seconds[slower]) - median(seconds[faster])) * 1e6
 
+        game_extra = extra("igra static", "C limit static")
         pie = extra("C limit static-pie", "C limit static")
         lines = extra("C limit static, one write per line", "C limit static")
-        game_extra = extra("igra static", "C limit static")
         out += ["",
-                "- The game is linked statically by default (`-DIGRA_STATIC=OFF` links it "
-                "dynamically).",
-                f"- A start of feed alone, subtracted from every figure: "
-                f"{whole['feed'][0] * 1e6:.0f} µs for hyperfine to start feed, for feed to "
-                f"open the input, and to end; {whole['feed'][1]:.0f} minor page faults, "
-                f"those of feed and of the copy of GNU time that becomes feed (GNU time "
-                f"counts the faults, the median of three starts).",
-                f"- Dynamic linking costs the game {extra('igra dynamic', 'igra static'):.0f} µs "
-                f"per start ({ratio_median(seconds['igra dynamic'], seconds['igra static']):.2f}x the "
-                f"static game): the loader maps and relocates libstdc++, libm, libgcc_s and "
-                f"libc.  For a plain C program the loader and libc alone cost "
-                f"{extra('C limit dynamic', 'C limit static'):.0f} µs.",
-                f"- The static game costs {game_extra:.0f} µs per start more than the static C "
-                f"limit.  The last two rows take it apart: linking the C limit as a static PIE "
-                f"(as the game is) changes its start by {pie:+.0f} µs; writing its output in "
-                f"{settings.output_lines} writes, one per line (the game makes one write per "
-                f"line or prompt), by {lines:+.0f} µs.  The rest, {game_extra - pie - lines:.0f} "
-                f"µs, is the game's larger image (more pages to map and fault in: "
-                f"{faults['igra static']:.0f} minor faults against "
-                f"{faults['C limit static']:.0f}), the C++ runtime's start-up and the "
-                f"game's own work.",
-                ""]
+                f"- Dynamic linking: {extra('igra dynamic', 'igra static'):+.0f} µs for the "
+                f"game, {extra('C limit dynamic', 'C limit static'):+.0f} µs for the C limit.",
+                f"- The static game over the static C limit: {game_extra:+.0f} µs; of it, a "
+                f"static PIE {pie:+.0f} µs, {settings.output_lines} writes instead of one "
+                f"{lines:+.0f} µs, the rest {game_extra - pie - lines:+.0f} µs.", ""]
 
     if big:
         out += ["## Big inputs in detail", "",
-                "Medians over the rounds; user, kernel and faults are those of the reading "
-                "process alone, the time is the whole pipeline's.", "",
                 "| Case | Pipe on | Program | Time | Per round | User | Kernel | Minor faults "
                 "| Peak RSS (largest) |",
                 "|---|---|---|---|---|---|---|---|---|"]
@@ -591,22 +504,17 @@ def report(settings, whole, big, profiles, touch):
                         f"{mib(max(x['rss'] for x in usage))} |")
         out.append("")
         if any(profiles.values()):
-            out += [f"Where the game's time goes on each big input, by `perf record -g` of the "
-                    f"game alone on a {size_text(settings.profile_size)} input: the share of "
-                    f"samples in each function of the game (and the C library linked into it), "
-                    f"and in the kernel in page faults, in read(2) (with waiting for the "
-                    f"pipe), in interrupts, elsewhere:", ""]
+            out += [f"`perf report` of the game alone on a {size_text(settings.profile_size)} "
+                    f"input:", ""]
             for case, _ in big:
                 if profiles.get(case.key):
                     out.append(f"- {case.key}: {profile_text(profiles[case.key], 6)}")
             out.append("")
     if touch:
         out += ["## First touch of fresh memory", "",
-                f"`build/bench-tools/touch {settings.size}` (bench/touch.c) writes one byte in "
-                f"every 4 KiB page of {size_text(settings.size)} of freshly mapped memory; "
-                f"median of {settings.big_rounds} runs:", "",
-                f"- 4 KiB pages: {touch[0]:.2f} s",
-                f"- transparent huge pages asked for with `madvise`: {touch[1]:.2f} s", ""]
+                f"`touch {settings.size}`, median of {settings.big_rounds} runs: "
+                f"{touch[0]:.2f} s with 4 KiB pages, {touch[1]:.2f} s with huge pages "
+                f"(`madvise`).", ""]
     return "\n".join(out)
 
 

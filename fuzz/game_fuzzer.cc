@@ -40,6 +40,7 @@
 #include "console/report.h"
 #include "script/game.h"
 #include "script/game_state.h"
+#include "story_model.h"
 #include "testing/expected_report.h"
 #include "testing/fake_platform.h"
 
@@ -96,40 +97,12 @@ Run Play(Deliveries deliveries, std::size_t writes_accepted = SIZE_MAX) {
   return run;
 }
 
-// The game's last texts: every way it ends with status 0 writes one of
-// these last.
-constexpr std::array<std::string_view, 9> kEndings = {
-    " zagubi igrata :( .\r\n",
-    "Chestito ti specheli igrata\r\n",
-    "Ti sgreshi i beshe ubit\r\n",
-    "vie zagubihte igrata,ne trqbvashe da go prodavate",
-    "v opita si da nanesete udar v stomaha vie bqhte ubiti!\r\n",
-    " te te nastigat i ubivat\r\n",
-    "Ostavash na ostrova do kraq na jivota si\r\n",
-    "vie zagubihte igrata :( .\r\n",
-    "vie zagubihte,bahti bota\r\n",
-};
-
-// The ends of the question prompts: an answer that stops the run (106, 205)
-// stops it right after one of these.
-constexpr std::array<std::string_view, 14> kQuestionEnds = {
-    "2-(-2)+2=",
-    "(14*14)-(15*15)=",
-    "kolko topki shte iztrelq drakona za 9 min = ",
-    " to x=",
-    " 2(da se otdalechi)? = ",
-    "1(da q izhvurli), 2(da q glatne),3...? = ",
-    "izberete si 1 ili 2:",
-    "2-da go prodadete=",
-    "2-shte se predadete\r\n",
-    "za da napravite ognena bariera:\r\n",
-    "2-shte go zapazite\r\n",
-    "iskash li dago nahranish : 1 da , 2 ne",
-    "iskash li da go prochetesh: 1 da , 2 ne",
-    "60x-(3x*10)=1034-734",
-};
-
-constexpr std::string_view kNamePrompt = "Vuvedi imeto na geroq si: ";
+// What the fuzzer knows of the story (the texts the game ends with, the ends
+// of the questions, the routine and file of each part) comes from the tests'
+// model of the story, through story_model.h (written by fuzz/story_model.py).
+using story_model::kEndings;
+using story_model::kNamePrompt;
+using story_model::kQuestionEnds;
 
 template <std::size_t N>
 bool EndsWithOneOf(std::string_view text, const std::array<std::string_view, N>& ends) {
@@ -140,17 +113,12 @@ bool EndsWithOneOf(std::string_view text, const std::array<std::string_view, N>&
 // Whether `report` is exactly the report of run-time error `number` found
 // in a step of the script.
 bool IsStepReport(std::string_view report, int number) {
-  static constexpr std::array<std::array<std::string_view, 2>, 4> kSteps = {{
-      {"PlayOpening", "src/script/opening.cc"},
-      {"PlayLevel1", "src/script/level1.cc"},
-      {"PlayLevel2", "src/script/level2.cc"},
-      {"PlayLevel3", "src/script/level3.cc"},
-  }};
   const std::optional<igra::console::StepReport> step = igra::console::ReadStepReport(report);
   return step && step->number == number &&
-         std::any_of(kSteps.begin(), kSteps.end(), [&](const auto& place) {
-           return step->routine == place[0] && step->file == place[1];
-         });
+         std::any_of(story_model::kParts.begin(), story_model::kParts.end(),
+                     [&](const auto& place) {
+                       return step->routine == place[0] && step->file == place[1];
+                     });
 }
 
 // The story part of a run's output: everything before its report.

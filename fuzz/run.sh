@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Builds the libFuzzer targets with AddressSanitizer and
 # UndefinedBehaviorSanitizer (preset fuzz: build/fuzz, Clang) and runs each
-# for a bounded time, starting from the seed corpus in fuzz/corpus/<target>.  Fails on any
-# finding: a crash, a broken invariant, a sanitizer report, a leak, a hang.
+# for a bounded time, starting from the seeds in fuzz/corpus/<target> (and,
+# for the game, the answer files of examples/).  Fails on any finding: a
+# crash, a broken invariant, a sanitizer report, a leak, a hang.
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]    default: 60 seconds, every target
 #
@@ -41,7 +42,9 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   echo "== fuzz_$target for $seconds s"
   # shellcheck disable=SC2086  # the options are words
-  if "$build/fuzz/fuzz_$target" "$corpus" "fuzz/corpus/$target" \
+  seeds=("fuzz/corpus/$target")
+  [ "$target" != game ] || seeds+=(examples)
+  if "$build/fuzz/fuzz_$target" "$corpus" "${seeds[@]}" \
       ${options[$target]} -max_total_time="$seconds" -timeout=10 \
       -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
       >"$log" 2>&1; then

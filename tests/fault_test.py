@@ -12,8 +12,9 @@ error must stay empty.  Deadlines only guard against hangs.
   fault_test.py --binary build/test/igra --list
   fault_test.py --binary build/test/igra [--prefix "qemu-aarch64 -L /x"] [CASE...]
 
-With no CASE every case runs.  A case that needs what only POSIX systems
-have is skipped elsewhere, with the reason.
+With no CASE every case runs.  A case that a target cannot have (what only
+POSIX systems have, say) is skipped, with its reason, as
+tests/support/blackbox.py decides.
 """
 
 import dataclasses
@@ -25,9 +26,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 sys.path[:0] = [str(HERE / "support"), str(HERE / "transcripts")]
 
 import blackbox  # noqa: E402
-from blackbox import Skip  # noqa: E402
 import levels  # noqa: E402
-import opening  # noqa: E402
 import script  # noqa: E402
 
 EXAMPLES = HERE.parent / "examples"
@@ -75,8 +74,6 @@ def pipe_plan(lines, chunks, eol):
 def one_line_at_a_time(eol, nonblocking=False):
     def run(target):
         target.posix_only("select() on a pipe", host_only=not nonblocking)
-        if nonblocking and blackbox.cpu_seconds(os.getpid()) is None:
-            raise Skip("the CPU time of a waiting game is read from /proc")
         lines, chunks = winning_game(b"Ivan")
         plan, final = pipe_plan(lines, chunks, eol)
         # A short pause before each line lets a non-blocking read find the
@@ -181,14 +178,14 @@ CASES = [
          terminal(b"\x04", b"")),
     Case("same-106", "an answer that is not a number in level 3, five runs: "
          "byte-identical output", same_every_time(
-             levels.stop(3, 106), P1 + P2 + upto(P3, S.warlord_prompt),
+             S.stopped_in("level3", 106), P1 + P2 + upto(P3, S.warlord_prompt),
              WIN_ANSWERS[:-1] + [b"x"])),
     Case("same-205", "an overflowing answer in level 2, five runs: "
          "byte-identical output", same_every_time(
-             levels.stop(2, 205), P1 + upto(P2, S.battle_prompt),
+             S.stopped_in("level2", 205), P1 + upto(P2, S.battle_prompt),
              WIN_ANSWERS[:8] + [b"1e400"])),
     Case("same-read-error", "standard input a directory, five runs: "
-         "byte-identical output", same_every_time(opening.stopped(21))),
+         "byte-identical output", same_every_time(S.stopped_in("opening", 21))),
 ]
 
 

@@ -9,13 +9,16 @@ stay empty.
   transcript_test.py --binary build/igra --list
   transcript_test.py --binary build/igra [--prefix "qemu-aarch64 -L /x"]
                      [--debug-file build/igra.debug [--addr2line addr2line]
-                      [--image-base 0x140000000]] [CASE...]
+                      [--image-base 0x140000000]] [--locate "node web/locate.mjs"]
+                     [CASE...]
 
 With no CASE every case runs.  A failure prints the first differing byte
 with some context on both sides.  With --debug-file, every address of a
 run-time error report must also resolve, through addr2line and the game's
 debug file, to the routine, file and line that the report names beside it
-(or to some routine, file and line where it names none).
+(or to some routine, file and line where it names none).  With --locate, the
+same for a WebAssembly build, whose report locations web/locate.mjs reads
+back to a file and line.
 """
 
 import importlib
@@ -29,7 +32,6 @@ HERE = pathlib.Path(__file__).resolve().parent
 sys.path[:0] = [str(HERE / "support"), str(HERE / "transcripts")]
 
 import blackbox  # noqa: E402
-from blackbox import Skip  # noqa: E402
 
 
 def load_cases():
@@ -77,9 +79,28 @@ def resolve_report(report, resolver):
     return None
 
 
+def locate_report(report, locate):
+    """Checks that each location of a WebAssembly report reads back, through
+    the command `locate` (web/locate.mjs), to the file and line that the
+    report names beside it (or to some file under src/ where it names none).
+    Returns a problem or None."""
+    lines = BACK_TRACE_LINE.findall(report)
+    command = shlex.split(locate) + [address.decode() for address, _, _, _ in lines]
+    answer = subprocess.run(command, capture_output=True, text=True).stdout.splitlines()
+    if len(answer) != len(lines):
+        return f"{locate} gave {len(answer)} lines for {len(lines)} locations"
+    for (address, routine, line, file), said in zip(lines, answer):
+        place = said.split("  ", 1)[-1]
+        if routine:
+            want = f"line {line.decode()} of {file.decode()}"
+            if place != want:
+                return f"${address.decode()} reads back as {place}, but the report says {want}"
+        elif " of no file" in place:
+            return f"${address.decode()} reads back to no file: {place}"
+    return None
+
+
 def check_case(case, target, args):
-    if target.windows and case.posix_only():
-        raise Skip(case.posix_only())
     if case.stdin == "lines":
         plan, final = blackbox.line_plan(case.input, case.output)
         return blackbox.run_lines(target, plan, final).check(case.status)
@@ -92,6 +113,8 @@ def check_case(case, target, args):
         if problem is None and report and args.debug_file:
             resolver = (args.addr2line, args.debug_file, int(args.image_base, 16))
             problem = resolve_report(outcome.stdout[len(plain):], resolver)
+        if problem is None and report and args.locate:
+            problem = locate_report(outcome.stdout[len(plain):], args.locate)
         if problem:
             problems.append(problem)
     return problems
@@ -109,6 +132,10 @@ def add_options(parser):
     parser.add_argument("--image-base", default="0",
                         help="where the game's image starts in its debug file "
                              "(report addresses are offsets from there)")
+    parser.add_argument("--locate",
+                        help="the command that reads back a WebAssembly report's "
+                             "locations (node web/locate.mjs): check that each "
+                             "names the file and line the report gives")
 
 
 if __name__ == "__main__":

@@ -17,14 +17,14 @@ namespace igra {
 /// hero's strength.
 void PlayOpening();
 
-/// Level 1, from "Nivo 1" to the portal, or to one of its seven losses.
+/// Level 1, from "Nivo 1" to the portal, or to one of its losses.
 void PlayLevel1();
 
-/// Level 2, from the cave to the buried chest, or to one of its four losses.
+/// Level 2, from the cave to the buried chest, or to one of its losses.
 void PlayLevel2();
 
 /// Level 3 and the ending: the horse, the stone, the warlord's equation and
-/// the won game, or one of its three losses.
+/// the won game, or one of its losses.
 void PlayLevel3();
 
 }  // namespace igra

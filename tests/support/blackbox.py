@@ -71,10 +71,12 @@ class Target:
         """Whether the prefix is Node with a runner (a WebAssembly build)."""
         return bool(self.prefix) and os.path.basename(self.prefix[0]) in ("node", "nodejs")
 
-    def closed_descriptor_problem(self):
-        """Why a standard descriptor closed before the start would not reach
-        the game closed, or None."""
-        if self.node:
+    def standard_handle_problem(self, stdin, stdout):
+        """Why standard input and output set up as run_fed's `stdin` and
+        `stdout` say would not reach the game as such, or None."""
+        if self.windows and (stdin in ("directory", "closed") or stdout == "closed"):
+            return "a closed or unreadable standard handle is set up the POSIX way"
+        if self.node and "closed" in (stdin, stdout):
             return ("Node opens /dev/null on a closed standard descriptor before "
                     "the game starts")
         return None
@@ -271,8 +273,8 @@ def run_fed(target, data=b"", *, stdin="file", stdout="pipe", memory_limit=None,
     memory_limit: a limit on the game's address space in bytes, or None.
     """
     command, rlimit = target.command, None
-    if "closed" in (stdin, stdout) and target.closed_descriptor_problem():
-        raise Skip(target.closed_descriptor_problem())
+    if target.standard_handle_problem(stdin, stdout):
+        raise Skip(target.standard_handle_problem(stdin, stdout))
     if memory_limit:
         if target.address_space_limit_problem():
             raise Skip(target.address_space_limit_problem())
@@ -396,6 +398,8 @@ def run_lines(target, plan, final, *, nonblocking_stdin=False, pause=0.0, think=
     think: seconds to wait before the first line, as a player thinks;
       Outcome.busy then says how much CPU time the game used meanwhile.
     """
+    if think and cpu_seconds(os.getpid()) is None:
+        raise Skip("the CPU time of a waiting game is read from /proc")
     game_end, feed = os.pipe()
     os.set_blocking(game_end, not nonblocking_stdin)
     try:

@@ -24,7 +24,6 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "transcript
 
 import levels  # noqa: E402
 import script as s  # noqa: E402
-from casekit import Report  # noqa: E402
 
 
 def game(hero, ending, answers):
@@ -32,7 +31,7 @@ def game(hero, ending, answers):
     if ending == "letters":
         path = levels.upto(levels.P1, s.door_prompt)
         answers = [(answers or "abc").encode()]
-        report = Report(106, "PlayLevel1", "src/script/level1.cc")
+        report = s.stopped_in("level1", 106)
     else:
         rows = {name: (row_answers, path) for name, _, row_answers, path in levels.ENDINGS}
         if ending not in rows:

@@ -17,18 +17,14 @@ lines each level takes.  Reads after a run's last answer meet only pause
 lines and the end of the input, and change nothing in the output, so no
 whole input can tell how many of them there are.
 
-The win and the losses (ENDINGS) play the answer files in examples/ (Enter
-at every pause); each file must be exactly the input its row builds.  Each
-is played one line at a time as well, where the game must have read every
-line when it ends, and end by itself after its last.
+The win and the losses (ENDINGS) are the games of the answer files in
+examples/ (Enter at every pause), which examples.py writes from these rows.
+Each is played one line at a time as well, where the game must have read
+every line when it ends, and end by itself after its last.
 """
 
-import pathlib
-
 import script as s
-from casekit import Case, Report
-
-EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
+from casekit import Case
 
 # The way through each level with the winning answers ------------------------
 
@@ -115,11 +111,6 @@ def blank_lines_then(answers):
     return [b"\n \t \n" + a for a in split_answers(answers)]
 
 
-def stop(level, number):
-    """The run-time error report of an answer in the given level."""
-    return Report(number, f"PlayLevel{level}", f"src/script/level{level}.cc")
-
-
 # The table -------------------------------------------------------------------
 
 
@@ -133,22 +124,17 @@ def row(name, about, answers, path, *, hero=b"Ivan", pause=None, eol=b"\n",
       of the question whose answer stops the run.
     after: input after the last line the path reads, which must stay unread.
     pause: the line each pause reads: empty (Enter) for an example, else "ok".
-    example: the input is examples/<name>.txt (name Ivan, Enter at pauses).
+    example: the game of examples/<name>.txt (name Ivan, Enter at pauses).
     """
     if pause is None:
         pause = b"" if example else b"ok"
     if isinstance(answers, str):
         answers = split_answers(answers)
+    if example:
+        assert (hero, pause, eol, after) == (b"Ivan", b"", b"\n", b"")
     blocks = [s.opening] + path
     lines = s.typed_lines(hero, blocks, answers, pause)
     data = b"".join(line + eol for line in lines) + after
-    if example:
-        assert (hero, pause, eol, after) == (b"Ivan", b"", b"\n", b"")
-        path_file = EXAMPLES / f"{name}.txt"
-        played = path_file.read_bytes()
-        if played != data:
-            raise SystemExit(f"{path_file} is not the input of case {name}")
-        data = played
     output = s.output(hero, blocks)
     if report is None:
         return Case(name, about, data, output, 0, stdin)
@@ -273,17 +259,19 @@ CASES += [
 
     # Answers that stop the run: the report follows the prompt.
     row("level1-not-a-number", "door answer abc: run-time error 106",
-        "abc", upto(P1, s.door_prompt), report=stop(1, 106), after=UNREAD),
+        "abc", upto(P1, s.door_prompt), report=s.stopped_in("level1", 106), after=UNREAD),
     row("level1-overflow", "door answer 1e400: run-time error 205",
-        "1e400", upto(P1, s.door_prompt), report=stop(1, 205), after=UNREAD),
+        "1e400", upto(P1, s.door_prompt), report=s.stopped_in("level1", 205), after=UNREAD),
     row("level2-not-a-number", "sea battle answer abc: run-time error 106",
-        L1_WIN + "1 1 abc", P1 + upto(P2, s.battle_prompt), report=stop(2, 106), after=UNREAD),
+        L1_WIN + "1 1 abc", P1 + upto(P2, s.battle_prompt),
+        report=s.stopped_in("level2", 106), after=UNREAD),
     row("level2-overflow", "sea battle answer 1e400: run-time error 205",
-        L1_WIN + "1 1 1e400", P1 + upto(P2, s.battle_prompt), report=stop(2, 205), after=UNREAD),
+        L1_WIN + "1 1 1e400", P1 + upto(P2, s.battle_prompt),
+        report=s.stopped_in("level2", 205), after=UNREAD),
     row("level3-not-a-number", "warlord answer abc: run-time error 106",
         L1_WIN + L2_WIN + "1 1 abc", P1 + P2 + upto(P3, s.warlord_prompt),
-        report=stop(3, 106), after=UNREAD),
+        report=s.stopped_in("level3", 106), after=UNREAD),
     row("level3-overflow", "warlord answer 1e400: run-time error 205",
         L1_WIN + L2_WIN + "1 1 1e400", P1 + P2 + upto(P3, s.warlord_prompt),
-        report=stop(3, 205), after=UNREAD),
+        report=s.stopped_in("level3", 205), after=UNREAD),
 ]

@@ -18,7 +18,7 @@ def then_no_more_input(name):
     has ended: no number, run-time error 106."""
     blocks = [script.opening, script.level1_start, script.door_prompt]
     return (script.output(name, blocks),
-            Report(106, "PlayLevel1", "src/script/level1.cc"))
+            script.stopped_in("level1", 106))
 
 
 def one_line_at_a_time(name, about, eol):
@@ -38,10 +38,6 @@ def one_line_at_a_time(name, about, eol):
 LONG_NAME = bytes(33 + i % 94 for i in range(1000))
 HUGE_NAME = bytes(b"Ivan" * 50000)  # several reads' worth
 ODD_NAME = b"  Ana\tMaria \x7f\xe4\xff\x01 "
-
-
-def stopped(number):
-    return Report(number, "PlayOpening", "src/script/opening.cc")
 
 
 CASES = [
@@ -86,9 +82,9 @@ CASES = [
          lambda: b"a" * (96 << 20) + b"\n", (PROMPT, Report(203)), status=203,
          memory_limit=48 << 20),
     Case("stdin-directory", "every read fails (EISDIR): empty name, then 21",
-         b"", (PROMPT, stopped(21)), status=21, stdin="directory"),
+         b"", (PROMPT, script.stopped_in("opening", 21)), status=21, stdin="directory"),
     Case("stdin-closed", "standard input not open (EBADF): 9",
-         b"", (PROMPT, stopped(9)), status=9, stdin="closed"),
+         b"", (PROMPT, script.stopped_in("opening", 9)), status=9, stdin="closed"),
     one_line_at_a_time(b"Ivan", "LF", b"\n"),
     one_line_at_a_time(b"Ivan", "CR-LF", b"\r\n"),
 ]

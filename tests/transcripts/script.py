@@ -17,7 +17,22 @@ docstring of a block gives its step labels and the answer that leads into it.
 Blocks that end in "Game over" are the last ones of their path.
 """
 
-from casekit import CRLF
+from casekit import CRLF, Report
+
+# The routine that plays each part of the story, and its source file: what a
+# run-time error report names for an error found in one of the part's steps.
+PARTS = {
+    "opening": ("PlayOpening", "src/script/opening.cc"),
+    "level1": ("PlayLevel1", "src/script/level1.cc"),
+    "level2": ("PlayLevel2", "src/script/level2.cc"),
+    "level3": ("PlayLevel3", "src/script/level3.cc"),
+}
+
+
+def stopped_in(part, number):
+    """The report of run-time error `number` found in a step of `part`."""
+    return Report(number, *PARTS[part])
+
 
 ASK_NAME = "ask-name"
 PAUSE = "pause"

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: BSD-2-Clause
+"""Writes the C++ header through which the game fuzzer knows the story: the
+name prompt, the last text of every way the game ends (levels.ENDINGS), the
+end of every question's prompt, and the routine and source file of each part
+of the story, all taken from the transcript model in tests/transcripts, the
+tests' own copy of the story.  The build runs it (fuzz/CMakeLists.txt).
+
+  fuzz/story_model.py OUTPUT
+"""
+
+import pathlib
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "transcripts"))
+
+import levels  # noqa: E402
+import script as s  # noqa: E402
+from casekit import CRLF  # noqa: E402
+
+# A name no text holds: what follows its last place in a text is the same for
+# every name.
+MARK = b"\x00"
+
+
+def after_name(text):
+    """What a text holds after the name's last place in it (all, if none)."""
+    return text.rsplit(MARK, 1)[-1]
+
+
+def last_line(text):
+    """The last line of a text, its line end included, where it has one."""
+    body = text[:-len(CRLF)] if text.endswith(CRLF) else text
+    start = body.rfind(CRLF)
+    return text[start + len(CRLF):] if start >= 0 else text
+
+
+def endings():
+    """The last text of each way the game ends with status 0."""
+    texts = [after_name(last_line(s.output(MARK, [s.opening] + path)))
+             for _, _, _, path in levels.ENDINGS]
+    return list(dict.fromkeys(texts))
+
+
+def question_ends():
+    """What the game writes last before each answer it reads."""
+    ends = []
+    for block in levels.WIN:
+        steps = block(MARK)
+        if steps[-1] == s.ASK:
+            written = b""
+            for step in steps[:-1]:
+                written = written + step if isinstance(step, bytes) else b""
+            ends.append(after_name(written))
+    return list(dict.fromkeys(ends))
+
+
+def literal(text):
+    """A C++ string literal of the bytes: octal escapes, which never run on
+    into the next character."""
+    out = []
+    for byte in text:
+        char = chr(byte)
+        if char in '"\\?':
+            out.append("\\" + char)
+        elif char in "\r\n":
+            out.append({"\r": "\\r", "\n": "\\n"}[char])
+        elif 32 <= byte < 127:
+            out.append(char)
+        else:
+            out.append(f"\\{byte:03o}")
+    return '"' + "".join(out) + '"'
+
+
+def array(name, texts, about):
+    rows = "".join(f"    {literal(text)},\n" for text in texts)
+    return (f"/// {about}\n"
+            f"inline constexpr std::array<std::string_view, {len(texts)}> {name} = {{\n"
+            f"{rows}}};\n")
+
+
+def header():
+    name_prompt = s.opening(MARK)[0]
+    parts = "".join(f'    {{{literal(routine.encode())}, {literal(file.encode())}}},\n'
+                    for routine, file in s.PARTS.values())
+    return f"""\
+// Written by fuzz/story_model.py from the transcript model in tests/transcripts.
+#ifndef IGRA_FUZZ_STORY_MODEL_H_
+#define IGRA_FUZZ_STORY_MODEL_H_
+
+#include <array>
+#include <string_view>
+
+namespace story_model {{
+
+/// The game's first text.
+inline constexpr std::string_view kNamePrompt = {literal(name_prompt)};
+
+{array("kEndings", endings(), "The last text of every way the game ends with status 0.")}
+{array("kQuestionEnds", question_ends(), "The end of every question's prompt.")}
+/// The routine of each part of the story and its source file, as a run-time
+/// error report names them.
+inline constexpr std::array<std::array<std::string_view, 2>, {len(s.PARTS)}> kParts = {{{{
+{parts}}}}};
+
+}}  // namespace story_model
+
+#endif  // IGRA_FUZZ_STORY_MODEL_H_
+"""
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit(__doc__.strip())
+    text = header()
+    output = pathlib.Path(sys.argv[1])
+    if not output.exists() or output.read_text() != text:
+        output.write_text(text)
+
+
+if __name__ == "__main__":
+    main()

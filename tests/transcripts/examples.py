@@ -1,0 +1,99 @@
+# SPDX-License-Identifier: BSD-2-Clause
+"""The answer files of examples/ and their table in examples/README.md,
+written from the transcript model: one file for each row of levels.ENDINGS
+(the win and every way to lose), its lines those the row's path reads.
+
+  python3 tests/transcripts/examples.py           fail, naming every file of
+                                                  examples/ that is not current
+  python3 tests/transcripts/examples.py --write   write them all anew
+
+CTest runs the first as examples.current.
+"""
+
+import pathlib
+import sys
+
+import levels
+import script as s
+
+EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
+HERO = b"Ivan"
+
+README_HEAD = """\
+# Example games
+
+Each file is the whole input of one game: the hero's name (`Ivan`) on the
+first line, then one line for every pause (empty: Enter) and every answer, in
+the order the game asks for them, with LF line ends. Play one with
+
+    build/release/igra < examples/win.txt
+
+In each losing game every answer before the losing one is the winning one.
+The transcript tests play each of these games and compare the whole output.
+The files and this table are written from the tests' model of the story
+(`tests/transcripts/levels.py`, `ENDINGS`) by
+`python3 tests/transcripts/examples.py --write`; do not edit them by hand.
+
+| File | Ends in | Answers | How it ends |
+|---|---|---|---|
+"""
+
+
+def answer_file(answers, path):
+    """The input of a game on `path` with these answers: the name Ivan,
+    Enter at every pause, one answer a line, LF line ends."""
+    lines = s.typed_lines(HERO, [s.opening] + path, levels.split_answers(answers))
+    return b"".join(line + b"\n" for line in lines)
+
+
+def level_of(path):
+    """The level in which a path ends: that of its last block on a winning path."""
+    last = next(block for block in reversed(path) if block in levels.WIN)
+    return next(number for number, level in enumerate((levels.P1, levels.P2, levels.P3), 1)
+                if last in level)
+
+
+def readme():
+    rows = []
+    for name, about, answers, path in levels.ENDINGS:
+        shown = " / ".join(" ".join(part.split()) for part in answers.split("/"))
+        rows.append(f"| `{name}.txt` | level {level_of(path)} | {shown} | {about} |\n")
+    return README_HEAD + "".join(rows)
+
+
+def files():
+    """Every file of examples/ as the model makes it: {path: bytes}."""
+    made = {EXAMPLES / f"{name}.txt": answer_file(answers, path)
+            for name, _, answers, path in levels.ENDINGS}
+    made[EXAMPLES / "README.md"] = readme().encode()
+    return made
+
+
+def main():
+    write = sys.argv[1:] == ["--write"]
+    if sys.argv[1:] not in ([], ["--write"]):
+        raise SystemExit(__doc__.strip())
+    made = files()
+    extra = sorted(set(EXAMPLES.iterdir()) - set(made))
+    stale = [path for path, data in made.items()
+             if not path.exists() or path.read_bytes() != data]
+    if write:
+        for path in stale:
+            path.write_bytes(made[path])
+        for path in extra:
+            path.unlink()
+        print(f"examples: {len(stale)} written, {len(extra)} removed, {len(made)} in all")
+        return 0
+    for path in stale:
+        print(f"not current: {path.relative_to(EXAMPLES.parent)}")
+    for path in extra:
+        print(f"no ending of the model: {path.relative_to(EXAMPLES.parent)}")
+    if stale or extra:
+        print("write them with: python3 tests/transcripts/examples.py --write")
+        return 1
+    print(f"examples: all {len(made)} files current")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
