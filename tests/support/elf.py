@@ -10,6 +10,7 @@ import struct
 
 ET_DYN = 3
 EM_MIPS = 8
+PT_LOAD = 1
 PT_DYNAMIC = 2
 PT_GNU_STACK = 0x6474E551
 PT_GNU_RELRO = 0x6474E552
@@ -26,12 +27,14 @@ class ElfError(Exception):
 @dataclasses.dataclass(frozen=True)
 class Elf:
     """type: e_type; machine: e_machine; segments: {p_type: p_flags} of the
-    program headers; dynamic: {d_tag: d_val} of the dynamic section."""
+    program headers; dynamic: {d_tag: d_val} of the dynamic section; loaded:
+    the bytes of the file that are loaded (the LOAD segments' file sizes)."""
 
     type: int
     machine: int
     segments: dict
     dynamic: dict
+    loaded: int
 
 
 def read(path):
@@ -51,7 +54,7 @@ def read(path):
         else:
             phoff, = struct.unpack_from(order + "I", data, 28)
             phentsize, phnum = struct.unpack_from(order + "HH", data, 42)
-        segments, dynamic = {}, {}
+        segments, dynamic, loaded = {}, {}, 0
         for index in range(phnum):
             at = phoff + index * phentsize
             if wide:
@@ -61,6 +64,8 @@ def read(path):
                 p_type, p_offset, _, _, p_filesz, _, p_flags = struct.unpack_from(
                     order + "IIIIIII", data, at)
             segments[p_type] = p_flags
+            if p_type == PT_LOAD:
+                loaded += p_filesz
             if p_type == PT_DYNAMIC:
                 entry = struct.Struct(order + word + word)
                 for place in range(p_offset, p_offset + p_filesz - entry.size + 1, entry.size):
@@ -70,4 +75,4 @@ def read(path):
                     dynamic[tag] = value
     except struct.error as error:
         raise ElfError(f"{path}: headers beyond the end of the file ({error})") from None
-    return Elf(e_type, e_machine, segments, dynamic)
+    return Elf(e_type, e_machine, segments, dynamic, loaded)
