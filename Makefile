@@ -114,7 +114,8 @@ test-debian-flags:
 # - control-flow protection: Debian 12's C library start files (Scrt1.o,
 #   crti.o, crtn.o) carry no CET marks, so the linker marks no program,
 #   however its own code is compiled (/usr/bin/ls fails this check too).
-# tests/hardening_test.py checks the static game's ELF file on every target.
+# tests/hardening_test.py reads RELRO and bind-now from the game's own ELF
+# file, static or dynamic, in the suite of every Linux target.
 hardening:
 	$(call need,hardening)
 	cmake --preset hardening >/dev/null
