@@ -99,7 +99,8 @@ Run Play(Deliveries deliveries, std::size_t writes_accepted = SIZE_MAX) {
 
 // What the fuzzer knows of the story (the texts the game ends with, the ends
 // of the questions, the routine and file of each part) comes from the tests'
-// model of the story, through story_model.h (written by fuzz/story_model.py).
+// model of the story, through story_model.h (which tests/transcripts/derive.py
+// writes from it).
 using story_model::kEndings;
 using story_model::kNamePrompt;
 using story_model::kQuestionEnds;

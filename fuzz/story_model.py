@@ -1,23 +1,15 @@
-#!/usr/bin/env python3
 # SPDX-License-Identifier: BSD-2-Clause
-"""Writes the C++ header through which the game fuzzer knows the story: the
-name prompt, the last text of every way the game ends (levels.ENDINGS), the
-end of every question's prompt, and the routine and source file of each part
-of the story, all taken from the transcript model in tests/transcripts, the
-tests' own copy of the story.  The build runs it (fuzz/CMakeLists.txt).
-
-  fuzz/story_model.py OUTPUT
+"""The text of fuzz/story_model.h, the C++ header through which the game
+fuzzer knows the story: the name prompt, the last text of every way the game
+ends (levels.ENDINGS), the end of every question's prompt, and the routine
+and source file of each part of the story, all taken from the transcript
+model in tests/transcripts, the tests' own copy of the story.
+tests/transcripts/derive.py writes the header and tests that it is current.
 """
 
-import pathlib
-import sys
-
-sys.dont_write_bytecode = True
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "transcripts"))
-
-import levels  # noqa: E402
-import script as s  # noqa: E402
-from casekit import CRLF  # noqa: E402
+import levels  # tests/transcripts, on the path of derive.py
+import script as s
+from casekit import CRLF
 
 # A name no text holds: what follows its last place in a text is the same for
 # every name.
@@ -85,7 +77,7 @@ def header():
     parts = "".join(f'    {{{literal(routine.encode())}, {literal(file.encode())}}},\n'
                     for routine, file in s.PARTS.values())
     return f"""\
-// Written by fuzz/story_model.py from the transcript model in tests/transcripts.
+// Written from the transcript model by tests/transcripts/derive.py: do not edit.
 #ifndef IGRA_FUZZ_STORY_MODEL_H_
 #define IGRA_FUZZ_STORY_MODEL_H_
 
@@ -108,16 +100,3 @@ inline constexpr std::array<std::array<std::string_view, 2>, {len(s.PARTS)}> kPa
 
 #endif  // IGRA_FUZZ_STORY_MODEL_H_
 """
-
-
-def main():
-    if len(sys.argv) != 2:
-        raise SystemExit(__doc__.strip())
-    text = header()
-    output = pathlib.Path(sys.argv[1])
-    if not output.exists() or output.read_text() != text:
-        output.write_text(text)
-
-
-if __name__ == "__main__":
-    main()

@@ -18,7 +18,7 @@ lines and the end of the input, and change nothing in the output, so no
 whole input can tell how many of them there are.
 
 The win and the losses (ENDINGS) are the games of the answer files in
-examples/ (Enter at every pause), which examples.py writes from these rows.
+examples/ (Enter at every pause), which derive.py writes from these rows.
 Each is played one line at a time as well, where the game must have read
 every line when it ends, and end by itself after its last.
 """

@@ -1,13 +1,14 @@
 # SPDX-License-Identifier: BSD-2-Clause
-"""The answer files of examples/ and their table in examples/README.md,
-written from the transcript model: one file for each row of levels.ENDINGS
-(the win and every way to lose), its lines those the row's path reads.
+"""Writes what is derived from the transcript model: the answer files of
+examples/, one for each row of levels.ENDINGS (the win and every way to
+lose), with their table in examples/README.md, and fuzz/story_model.h, what
+the game fuzzer knows of the story (fuzz/story_model.py makes it).
 
-  python3 tests/transcripts/examples.py           fail, naming every file of
-                                                  examples/ that is not current
-  python3 tests/transcripts/examples.py --write   write them all anew
+  python3 tests/transcripts/derive.py           fail, naming every file that
+                                                is not current
+  python3 tests/transcripts/derive.py --write   write them all anew
 
-CTest runs the first as examples.current.
+CTest runs the first as derived.current.
 """
 
 import pathlib
@@ -16,7 +17,10 @@ import sys
 import levels
 import script as s
 
-EXAMPLES = pathlib.Path(__file__).resolve().parents[2] / "examples"
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+EXAMPLES = ROOT / "examples"
+sys.path.insert(0, str(ROOT / "fuzz"))
+import story_model  # noqa: E402
 HERO = b"Ivan"
 
 README_HEAD = """\
@@ -32,7 +36,7 @@ In each losing game every answer before the losing one is the winning one.
 The transcript tests play each of these games and compare the whole output.
 The files and this table are written from the tests' model of the story
 (`tests/transcripts/levels.py`, `ENDINGS`) by
-`python3 tests/transcripts/examples.py --write`; do not edit them by hand.
+`python3 tests/transcripts/derive.py --write`; do not edit them by hand.
 
 | File | Ends in | Answers | How it ends |
 |---|---|---|---|
@@ -62,10 +66,11 @@ def readme():
 
 
 def files():
-    """Every file of examples/ as the model makes it: {path: bytes}."""
+    """Every file derived from the model: {path: bytes}."""
     made = {EXAMPLES / f"{name}.txt": answer_file(answers, path)
             for name, _, answers, path in levels.ENDINGS}
     made[EXAMPLES / "README.md"] = readme().encode()
+    made[ROOT / "fuzz" / "story_model.h"] = story_model.header().encode()
     return made
 
 
@@ -74,7 +79,7 @@ def main():
     if sys.argv[1:] not in ([], ["--write"]):
         raise SystemExit(__doc__.strip())
     made = files()
-    extra = sorted(set(EXAMPLES.iterdir()) - set(made))
+    extra = sorted(set(EXAMPLES.iterdir()) - set(made))  # examples/ is the model's alone
     stale = [path for path, data in made.items()
              if not path.exists() or path.read_bytes() != data]
     if write:
@@ -82,16 +87,16 @@ def main():
             path.write_bytes(made[path])
         for path in extra:
             path.unlink()
-        print(f"examples: {len(stale)} written, {len(extra)} removed, {len(made)} in all")
+        print(f"derived: {len(stale)} written, {len(extra)} removed, {len(made)} in all")
         return 0
     for path in stale:
-        print(f"not current: {path.relative_to(EXAMPLES.parent)}")
+        print(f"not current: {path.relative_to(ROOT)}")
     for path in extra:
-        print(f"no ending of the model: {path.relative_to(EXAMPLES.parent)}")
+        print(f"no ending of the model: {path.relative_to(ROOT)}")
     if stale or extra:
-        print("write them with: python3 tests/transcripts/examples.py --write")
+        print("write them with: python3 tests/transcripts/derive.py --write")
         return 1
-    print(f"examples: all {len(made)} files current")
+    print(f"derived: all {len(made)} files current")
     return 0
 
 
