@@ -26,7 +26,8 @@ endef
 # Fails, naming the packages to install, when those of purpose $(1) are missing.
 need = @.ci/install --check $(1)
 
-.PHONY: play build test $(addprefix test-,$(CROSS_TARGETS)) test-clang web serve test-web \
+.PHONY: play build test $(addprefix test-,$(CROSS_TARGETS)) test-clang test-debian-flags hardening \
+	web serve test-web \
 	format lint asan fuzz memcheck coverage bench bench-web dist ship reproduce clean
 
 # The game, Release, in build/release.
@@ -96,6 +97,36 @@ test-web: web build
 test-clang:
 	$(call need,clang)
 	$(call build_and_test,clang)
+
+# The whole suite built as a Debian package is: with Debian's compiler and
+# linker flags, every hardening feature on, given as CXXFLAGS (with CPPFLAGS,
+# as debhelper gives them to CMake) and LDFLAGS, with no build type of
+# CMake's.  A build folder keeps the flags it was first configured with.
+debian_flags = $(shell DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get $(1) 2>/dev/null)
+test-debian-flags: export CXXFLAGS = $(call debian_flags,CXXFLAGS) $(call debian_flags,CPPFLAGS)
+test-debian-flags: export LDFLAGS = $(call debian_flags,LDFLAGS)
+test-debian-flags:
+	$(call need,debian-flags)
+	@echo "CXXFLAGS=$$CXXFLAGS"; echo "LDFLAGS=$$LDFLAGS"
+	$(call build_and_test,debian-flags)
+
+# Debian's hardening-check on the game linked dynamically (it reads the
+# dynamic symbols, which a static game has none of).  Two of its checks
+# cannot pass on Debian 12 and are not required:
+# - fortified functions: it wants at least one __*_chk call, and the game
+#   has none to make: each of its read, memcpy and poll calls either has a
+#   size the compiler proves safe or a buffer whose size it cannot know,
+#   the false alarm that hardening-check's manual describes;
+# - control-flow protection: Debian 12's C library start files (Scrt1.o,
+#   crti.o, crtn.o) carry no CET marks, so the linker marks no program,
+#   however its own code is compiled (/usr/bin/ls fails this check too).
+# tests/hardening_test.py reads RELRO and bind-now from the game's own ELF
+# file, static or dynamic, in the suite of every Linux target.
+hardening:
+	$(call need,hardening)
+	cmake --preset hardening >/dev/null
+	cmake --build build/hardening --parallel $(JOBS)
+	hardening-check --nofortify --nocfprotection build/hardening/igra
 
 # Applies the one format to every C++ file.
 format:

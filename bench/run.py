@@ -26,6 +26,10 @@ from statistics import median
 
 BENCH = pathlib.Path(__file__).resolve().parent
 ROOT = BENCH.parent
+sys.path.insert(0, str(ROOT / "tests" / "support"))
+sys.dont_write_bytecode = True
+import elf  # noqa: E402  (the ELF reader of the tests)
+
 TOOLS = ROOT / "build" / "bench-tools"
 WIN_INPUT = ROOT / "examples" / "win.txt"
 RESULTS = BENCH / "RESULTS.md"
@@ -105,7 +109,6 @@ def build_tools(expected_output):
 def winning_output():
     """The output of the winning game, as the recorded play-through has it."""
     sys.path.insert(0, str(ROOT / "tests" / "transcripts"))
-    sys.dont_write_bytecode = True
     import levels  # noqa: E402  (the play-through cases)
 
     case = next(c for c in levels.CASES if c.name == "win")
@@ -408,6 +411,26 @@ def big_time_row(rows, settings, case, title, placement, runs, profiles, touch):
     return [note]
 
 
+def hardening_lines(seconds, sizes):
+    """The section on what the hardening flags cost: each game's size, as a
+    file and as loaded, and its time per start, with and without them."""
+    out = ["## What hardening costs", "",
+           "| Game | File hardened | Not hardened | Loaded hardened | Not hardened "
+           "| Loaded cost | Per start hardened | Not hardened | Time cost |",
+           "|---|---|---|---|---|---|---|---|---|"]
+    for link in ("static", "dynamic"):
+        hardened, plain = f"igra {link}", f"igra {link}, not hardened"
+        (file, loaded), (plain_file, plain_loaded) = sizes[hardened], sizes[plain]
+        time_cost = (median(seconds[hardened]) - median(seconds[plain])) * 1e6
+        out.append(f"| {link} | {file:,} bytes | {plain_file:,} bytes | {loaded:,} bytes | "
+                   f"{plain_loaded:,} bytes | {loaded - plain_loaded:+,} bytes "
+                   f"({100 * (loaded - plain_loaded) / plain_loaded:+.2f}%) | "
+                   f"{median(seconds[hardened]) * 1e6:.0f} µs | "
+                   f"{median(seconds[plain]) * 1e6:.0f} µs | {time_cost:+.0f} µs "
+                   f"({ratio_median(seconds[hardened], seconds[plain]):.2f}x) |")
+    return out + [""]
+
+
 def report(settings, whole, big, profiles, touch):
     out = ["# Benchmark results", "",
            "Written by `make bench`; bench/README.md says what each benchmark measures "
@@ -484,6 +507,9 @@ def report(settings, whole, big, profiles, touch):
                 f"static PIE {pie:+.0f} µs, {settings.output_lines} writes instead of one "
                 f"{lines:+.0f} µs, the rest {game_extra - pie - lines:+.0f} µs.", ""]
 
+    if whole:
+        out += hardening_lines(whole["seconds"], settings.sizes)
+
     if big:
         out += ["## Big inputs in detail", "",
                 "| Case | Pipe on | Program | Time | Per round | User | Kernel | Minor faults "
@@ -551,12 +577,16 @@ def main():
     programs = {
         "igra static": game_static,
         "igra dynamic": game_dynamic,
+        "igra static, not hardened": build_game("bench-static-unhardened"),
+        "igra dynamic, not hardened": build_game("bench-dynamic-unhardened"),
         "C limit static": tools["limit-static"],
         "C limit dynamic": tools["limit-dynamic"],
         "C limit static-pie": tools["limit-static-pie"],
         "C limit static, one write per line": tools["limit-lines"],
     }
     check_whole_game(programs, tools["feed"], expected)
+    settings.sizes = {name: (path.stat().st_size, elf.read(path).loaded)
+                      for name, path in programs.items() if name.startswith("igra ")}
     settings.output_lines = expected.count(b"\n")
     cases = [c for c in big_cases(expected) if c.key in wanted]
     for case in cases:

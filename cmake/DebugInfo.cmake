@@ -6,7 +6,10 @@
 # resolve to a routine, a file and a line.  File names in the debug
 # information and in the report itself are relative to the project, never a
 # build machine's path, so that two builds of one commit in different folders
-# are bit-identical.
+# are bit-identical.  The maps below come after CXXFLAGS on the command line,
+# and the last map that fits a file wins: a distribution's own map (Debian's
+# build flags map the source folder to ".") cannot turn the report's
+# "src/script/level1.cc" into "./src/script/level1.cc".
 #
 # igra_split_debug_info(TARGET) moves the debug information of an executable
 # into a file of its own beside it (igra -> igra.debug), leaves the program

@@ -6,14 +6,7 @@
 # x87 registers for double as well (-mfpmath=387); the game's arithmetic is
 # software and its doubles are only stored and compared, so the results
 # cannot depend on it.
-set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER i686-linux-gnu-g++)
-set(IGRA_SYSROOT /usr/i686-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH ${IGRA_SYSROOT})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 -L ${IGRA_SYSROOT})
+set(IGRA_TRIPLET i686-linux-gnu)
+set(IGRA_QEMU qemu-i386)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu.cmake)

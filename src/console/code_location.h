@@ -21,6 +21,12 @@
 #elif defined(__wasi__)
 #define IGRA_CALL_LOCATION() (std::uintptr_t{0})
 #define IGRA_NOINLINE __attribute__((noinline))
+#elif defined(__arm__)
+// A return address into Thumb code has its lowest bit set (the instruction
+// set to return in), which makes it the call's end: take the bit off first.
+#define IGRA_CALL_LOCATION() \
+  ((reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) & ~std::uintptr_t{1}) - 1)
+#define IGRA_NOINLINE __attribute__((noinline))
 #else
 #define IGRA_CALL_LOCATION() (reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) - 1)
 #define IGRA_NOINLINE __attribute__((noinline))

@@ -34,6 +34,8 @@ import subprocess
 import tempfile
 import time
 
+import elf
+
 TIMEOUT_SECONDS = 60  # a hang guard only; a healthy run takes a second or two
 
 
@@ -95,6 +97,18 @@ class Target:
         if os.name != "posix" or (self.windows and not host_only):
             raise Skip(f"{what} is POSIX-only")
 
+    def executable_stack_problem(self):
+        """Why the game's stack is executable however it is linked, or None."""
+        try:
+            machine = elf.read(self.binary).machine
+        except (OSError, elf.ElfError):
+            return None
+        if machine == elf.EM_MIPS:
+            return ("Debian's C library for MIPS asks for an executable stack (its "
+                    "start files and libc.so.6 do), for the FPU emulation of Linux "
+                    "before 4.8: every program there has one")
+        return None
+
     def address_space_limit_problem(self):
         """Why a limit on the address space would not limit the game, or None."""
         if self.sanitized:
@@ -104,6 +118,10 @@ class Target:
                     "module's own memory")
         if self.prefix and not self.qemu:
             return "an address-space limit would bind the emulator, not the game"
+        if self.qemu and os.path.basename(self.prefix[0]) == "qemu-arm":
+            return ("qemu-arm cannot give a 32-bit ARM game an address space of its own "
+                    "size (-R): it fails an assertion placing its page of kernel helpers "
+                    "at 0xffff0000, beyond it")
         if self.windows:
             return "an address-space limit is a POSIX resource limit"
         return None
