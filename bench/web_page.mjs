@@ -141,8 +141,9 @@ const lines = [
   `- a ${(bigSize / (1 << 20)).toFixed(0)} MiB answers file (blank lines before the first answer) fed to ` +
     `the end: ${ms(feedTime)} (${feedEnding.trim()}); the longest pause between frames meanwhile ` +
     `${ms(longestFrame)}; the native game reads the same file in ${ms(nativeTime)}`,
-  `- an 8 MiB name, then the won game typed line by line: each Enter to the next prompt median ` +
-    `${ms(median(lineTimes))}, slowest ${ms(Math.max(...lineTimes))} (${lineTimes.length} lines; ${namedEnding.trim()})`,
+  `- an 8 MiB name, pasted, then the won game typed line by line, each Enter to the next prompt: the ` +
+    `name's own line ${ms(lineTimes[0])}; every other line median ${ms(median(lineTimes.slice(1)))}, ` +
+    `slowest ${ms(Math.max(...lineTimes.slice(1)))} (${lineTimes.length - 1} lines; ${namedEnding.trim()})`,
   `- igra.wasm as the page loads it (asyncified, no debug sections): ${wasm.length} bytes, ` +
     `${zlib.gzipSync(wasm, { level: 9 }).length} gzipped`,
 ];
