@@ -24,9 +24,13 @@
 //
 //   const status = await host.startAsync(instance);
 //
-// read(bytes: Uint8Array) fills the start of `bytes`, blocking until at
-// least one byte is there, and returns the count; 0 is the end of input and
-// a negative number a failure (minus a WASI error number, Errno below).
+// read(bytes: Uint8Array, awaited: string | null) fills the start of
+// `bytes`, blocking until at least one byte is there, and returns the count;
+// 0 is the end of input and a negative number a failure (minus a WASI error
+// number, Errno below).  `awaited` is what the game reads for: "name",
+// "pause" or "number", as the game says through its exported data symbol
+// igra_awaited (the address of a NUL-terminated name), or null for a module
+// that does not say.
 // write(bytes: Uint8Array) hands the bytes on and returns how many were
 // taken, or a negative WASI error number.  writeError is the same for
 // descriptor 2; without it those writes fail with EBADF.
@@ -70,7 +74,7 @@ export class WasiHost {
     this.writers = new Map([[1, write]]);
     if (writeError) this.writers.set(2, writeError);
     this.memory = null;
-    this.exports = null;
+    this.exports = null;   // the running instance's
     this.pending = null;   // the Promise of an unwound read
     this.resumed = 0;      // what it gave, for the rewound read
     this.unwindData = 0;   // Asyncify's data block: two pointers, then its stack
@@ -102,6 +106,7 @@ export class WasiHost {
    */
   start(instance) {
     this.memory = instance.exports.memory;
+    this.exports = instance.exports;
     try {
       instance.exports._start();
       if (this.pending !== null) return null;  // unwound: startAsync goes on
@@ -152,6 +157,17 @@ export class WasiHost {
     return new DataView(this.memory.buffer);
   }
 
+  // What the game's read is for, or null when the module does not say.
+  awaited() {
+    const symbol = this.exports?.igra_awaited;
+    if (!(symbol instanceof WebAssembly.Global)) return null;
+    const bytes = new Uint8Array(this.memory.buffer);
+    const at = this.view().getUint32(symbol.value, true);
+    const end = bytes.indexOf(0, at);
+    if (end < 0 || end - at > 16) return null;
+    return String.fromCharCode(...bytes.subarray(at, end)) || null;
+  }
+
   // The (address, length) pairs of an iovec array, checked against memory.
   buffers(iovs, count) {
     const view = this.view();
@@ -176,7 +192,7 @@ export class WasiHost {
         this.exports.asyncify_stop_rewind();
         got = this.resumed;
       } else {
-        got = this.read(new Uint8Array(this.memory.buffer, first[0], first[1]));
+        got = this.read(new Uint8Array(this.memory.buffer, first[0], first[1]), this.awaited());
         if (got instanceof Promise) {
           if (this.unwindData === 0) throw new Error("a read waits: run an asyncified module with startAsync");
           this.pending = got;

@@ -25,7 +25,8 @@ const char* LineRunEnd(const char* first, const char* last) {
   return last;
 }
 
-void InputStream::BeginOperation() {
+void InputStream::BeginOperation(Awaited awaited) {
+  awaited_ = awaited;
   ended_ = false;
   failed_read_ = 0;
 }
@@ -33,7 +34,7 @@ void InputStream::BeginOperation() {
 bool InputStream::HasByte() {
   if (start_ < end_) return true;
   if (ended_) return false;
-  const ReadResult read = platform_.Read(std::span<char>(buffer_));
+  const ReadResult read = platform_.Read(std::span<char>(buffer_), awaited_);
   if (read.count == 0) {
     ended_ = true;
     failed_read_ = read.error;

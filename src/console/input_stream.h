@@ -39,8 +39,9 @@ class InputStream {
   InputStream(const InputStream&) = delete;
   InputStream& operator=(const InputStream&) = delete;
 
-  /// Starts an input operation: forgets an end of input seen before.
-  void BeginOperation();
+  /// Starts an input operation that reads for `awaited`: forgets an end of
+  /// input seen before.
+  void BeginOperation(Awaited awaited);
 
   /// Whether a next byte is available, reading more input when the buffer
   /// is used up (this may block).  False at end of input and after a failed
@@ -98,6 +99,7 @@ class InputStream {
   std::array<char, kBufferSize> buffer_;  // NOLINT(cppcoreguidelines-pro-type-member-init)
   std::size_t start_ = 0;                 // next unread byte
   std::size_t end_ = 0;                   // end of the bytes read
+  Awaited awaited_ = Awaited::kPause;     // what the current operation reads for
   bool ended_ = false;                    // end of input seen in this operation
   int failed_read_ = 0;                   // the run-time error number of a failed read, or 0
   // Where the last failed AppendRun ran out of memory: inside the stream,

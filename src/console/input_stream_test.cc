@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/line_input.h"
+#include "console/number_input.h"
 #include "console/program.h"
 #include "testing/expected_report.h"
 #include "testing/fake_platform.h"
@@ -27,6 +28,27 @@ TEST(InputStreamTest, ACrAtTheEndOfADeliveryWaitsForTheNextByte) {
   AskName(name);
   EXPECT_EQ(name.View(), "Petar");
   EXPECT_EQ(platform.reads, 2);
+}
+
+TEST(InputStreamTest, EachReadSaysWhatItsOperationWaitsFor) {
+  // Each operation's reads, the one that waits to see whether an LF follows
+  // a CR included, are for that operation; bytes read ahead for a later
+  // operation ask for nothing.
+  FakePlatform platform;
+  platform.deliveries = {{"Iv"}, {"an\r"}, {"\n"}, {"\n\n"}, {"  "}, {"12\r"}, {""}};
+  UsePlatform(platform);
+  Text name;
+  AskName(name);
+  Pause();
+  Pause();
+  double answer = 0;
+  AskNumber(answer);
+  EXPECT_EQ(answer, 12);
+  Pause();
+  const std::vector<Awaited> expected = {Awaited::kName,   Awaited::kName,   Awaited::kName,
+                                         Awaited::kPause,  Awaited::kNumber, Awaited::kNumber,
+                                         Awaited::kNumber, Awaited::kPause};
+  EXPECT_EQ(platform.awaited, expected);
 }
 
 TEST(InputStreamTest, EndOfInputIsNotRememberedAcrossOperations) {

@@ -9,7 +9,7 @@ namespace igra::console {
 void Pause(SourcePlace place) {
   const CodeLocation step{IGRA_CALL_LOCATION(), place};
   InputStream& input = CurrentInput();
-  input.BeginOperation();
+  input.BeginOperation(Awaited::kPause);
   input.DiscardLine();
   input.StopIfReadFailed(step);
 }
@@ -17,7 +17,7 @@ void Pause(SourcePlace place) {
 void AskName(Text& name, SourcePlace place) {
   const CodeLocation step{IGRA_CALL_LOCATION(), place};
   InputStream& input = CurrentInput();
-  input.BeginOperation();
+  input.BeginOperation(Awaited::kName);
   name.Clear();
   if (!input.AppendRun(name, LineRunEnd)) input.StopForAllocationFailure(step);
   input.DiscardLine();

@@ -55,7 +55,7 @@ std::optional<double> StoredValue(const Extended& value) {
 void AskNumber(double& answer, SourcePlace place) {
   const CodeLocation step{IGRA_CALL_LOCATION(), place};
   InputStream& input = CurrentInput();
-  input.BeginOperation();
+  input.BeginOperation(Awaited::kNumber);
 
   Extended result;
   bool convert = true;

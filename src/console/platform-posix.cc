@@ -42,7 +42,7 @@ class PosixPlatform final : public Platform {
     ::sigaction(SIGPIPE, &ignore, nullptr);
   }
 
-  ReadResult Read(std::span<char> buffer) override {
+  ReadResult Read(std::span<char> buffer, Awaited /*awaited*/) override {
     return ReadSome(STDIN_FILENO, buffer, [](int error) -> std::optional<ReadResult> {
       if (!WouldBlock(error)) return ReadResult{0, error};
       // Another program left standard input non-blocking: wait for it.

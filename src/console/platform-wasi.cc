@@ -5,6 +5,12 @@
 // blocks a read until bytes or the end of input are there and completes or
 // fails each write, so nothing here waits.  Code has no addresses: a
 // location is the one its source place gives (console/code_location.h).
+//
+// While a read waits, the host may show what the game waits for: the
+// module exports the data symbol igra_awaited (linked with
+// --export=igra_awaited, which makes it a global holding its address),
+// the address of a NUL-terminated name, "name", "pause" or "number", set
+// before each read.
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,9 +20,26 @@
 #include "console/platform-unistd.h"
 #include "console/platform.h"
 
+// What the read in progress is for, as a name the host reads.
+extern "C" {
+const char* igra_awaited = "";
+}
+
 namespace igra::console {
 
 namespace {
+
+const char* AwaitedName(Awaited awaited) {
+  switch (awaited) {
+    case Awaited::kName:
+      return "name";
+    case Awaited::kPause:
+      return "pause";
+    case Awaited::kNumber:
+      return "number";
+  }
+  return "";
+}
 
 // A failed read's run-time error number is the system's error number.  The
 // host's are WASI's own; the game reports the Unix numbers that every other
@@ -39,7 +62,8 @@ int UnixErrorNumber(int error) {
 
 class WasiPlatform final : public Platform {
  public:
-  ReadResult Read(std::span<char> buffer) override {
+  ReadResult Read(std::span<char> buffer, Awaited awaited) override {
+    igra_awaited = AwaitedName(awaited);
     return ReadSome(STDIN_FILENO, buffer, [](int error) -> std::optional<ReadResult> {
       return ReadResult{0, UnixErrorNumber(error)};
     });

@@ -32,7 +32,7 @@ class Win32Platform final : public Platform {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   }
 
-  ReadResult Read(std::span<char> buffer) override {
+  ReadResult Read(std::span<char> buffer, Awaited /*awaited*/) override {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), 1u << 30));
     DWORD got = 0;
     if (ReadFile(input_, buffer.data(), wanted, &got, nullptr))

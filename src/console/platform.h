@@ -20,6 +20,12 @@ struct ReadResult {
   int error = 0;
 };
 
+/// What the game waits for when it reads standard input: the hero's name,
+/// Enter at a pause, or a number.  A console shows none of it; the page
+/// shows the control that fits (a field for the name or a number, a button
+/// at a pause).
+enum class Awaited : std::uint8_t { kName, kPause, kNumber };
+
 /// Standard input and output as byte streams, and the end of the process.
 /// The game talks to the system only through this.
 class Platform {
@@ -29,8 +35,9 @@ class Platform {
   /// Reads what standard input has, up to `buffer.size()` bytes; blocks
   /// until at least one byte has arrived or the input has ended.  A broken
   /// pipe is end of input.  Interrupted or refused (non-blocking) reads are
-  /// waited out, not failures.
-  virtual ReadResult Read(std::span<char> buffer) = 0;
+  /// waited out, not failures.  `awaited` is what the input operation that
+  /// reads is for; only a host that shows it (the page) looks at it.
+  virtual ReadResult Read(std::span<char> buffer, Awaited awaited) = 0;
 
   /// Hands all bytes of `parts`, in order, to standard output, as one
   /// gathered request where the system allows it.  Short writes are

@@ -53,14 +53,16 @@ class FakePlatform final : public Platform {
   std::vector<std::size_t> writes;         // the size of each write with bytes, refused or not
   std::size_t writes_accepted = SIZE_MAX;  // writes with bytes before the refusals start
   int reads = 0;                           // calls of Read
+  std::vector<Awaited> awaited;            // what each call of Read was for
   int failed_reads = 0;                    // reads that delivered a failure
   int reads_past_end = 0;                  // reads after the deliveries were used up
   int reads_past_end_allowed = INT_MAX;
 
   /// Delivers the next delivery's bytes, as many as fit, or its failure or
   /// end of input; end of input when there are none left.
-  ReadResult Read(std::span<char> buffer) override {
+  ReadResult Read(std::span<char> buffer, Awaited for_what) override {
     ++reads;
+    awaited.push_back(for_what);
     if (deliveries.empty()) {
       if (++reads_past_end > reads_past_end_allowed) throw ReadsPastEnd{};
       return {};

@@ -11,8 +11,10 @@ page shows.
 ENDING is a row of levels.ENDINGS (win, lose-door, ...) played with its own
 answers, or "letters": the name, then ANSWERS (default "abc") at the first
 question, which stops the run with run-time error 106.  The JSON holds the
-typed lines, the written chunks (one more than the lines, all text), the
-exit status, and for a stopped run the pattern its report must match.
+typed lines, what the game reads each of them for ("name", "pause" or
+"number", as the game tells the page), the written chunks (one more than
+the lines, all text), the exit status, and for a stopped run the pattern
+its report must match.
 """
 
 import argparse
@@ -24,6 +26,9 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "transcript
 
 import levels  # noqa: E402
 import script as s  # noqa: E402
+
+# What the game tells the page it reads for, at each kind of read.
+AWAITED = {s.ASK_NAME: "name", s.PAUSE: "pause", s.ASK: "number"}
 
 
 def game(hero, ending, answers):
@@ -43,6 +48,7 @@ def game(hero, ending, answers):
     chunks = s.chunks(hero, blocks)
     return {
         "lines": [line.decode() for line in lines],
+        "awaited": [AWAITED[read] for read in s.reads(blocks)],
         "chunks": [chunk.decode() for chunk in chunks],
         "status": report.number if report else 0,
         # The report's form, as a JavaScript regular expression source.

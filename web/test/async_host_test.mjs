@@ -4,9 +4,11 @@
 // the Web Worker), and every read at once from the whole input (start, as
 // under node-run.mjs).  Both must write the same bytes and end with the
 // same status: an unwind or rewind that loses or overwrites anything shows
-// as a difference.
+// as a difference.  What the game says it reads each line for must be what
+// the transcript models say of the same game.
 //
 //   node web/test/async_host_test.mjs build/web/igra.wasm
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -26,8 +28,10 @@ function writer(out) {
 async function run(input, waiting) {
   let at = 0;
   const out = [];
+  const awaited = [];  // what each line was read for
   const host = new WasiHost({
-    read(bytes) {
+    read(bytes, what) {
+      if (at < input.length && (at === 0 || input[at - 1] === 10)) awaited.push(what);
       const lineEnd = input.indexOf(10, at);
       const end = waiting && lineEnd >= 0 ? lineEnd + 1 : input.length;
       const fill = () => {
@@ -42,7 +46,13 @@ async function run(input, waiting) {
   });
   const instance = await WebAssembly.instantiate(module, host.imports);
   const status = waiting ? await host.startAsync(instance) : host.start(instance);
-  return { status, output: Buffer.concat(out) };
+  return { status, output: Buffer.concat(out), awaited };
+}
+
+/** What the game reads each line of the answer file `name` for, by the models. */
+function modelAwaited(name) {
+  const script = path.join(top, "tests/support/typed_games.py");
+  return JSON.parse(execFileSync("python3", [script, name.replace(/\.txt$/, "")], { encoding: "utf8" })).awaited;
 }
 
 const examples = path.join(top, "examples");
@@ -60,7 +70,14 @@ let failed = 0;
 for (const [name, input] of cases) {
   const waited = await run(input, true);
   const atOnce = await run(input, false);
-  const same = waited.status === atOnce.status && waited.output.equals(atOnce.output);
+  let same = waited.status === atOnce.status && waited.output.equals(atOnce.output);
+  if (name.endsWith(".txt")) {
+    const expected = modelAwaited(name);
+    if (waited.awaited.join() !== expected.join()) {
+      same = false;
+      console.log(`  read for: ${waited.awaited.join()}\n  models:   ${expected.join()}`);
+    }
+  }
   if (!same) failed++;
   console.log(`${same ? "ok  " : "FAIL"}  ${name} (status ${waited.status}, ${atOnce.status})`);
 }
