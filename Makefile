@@ -59,9 +59,10 @@ PREPARE_windows = wineboot --init >/dev/null 2>&1 && wineserver --wait
 
 # The page: the game built for WASI (in build/wasm-async), made able to wait
 # in its reads (Asyncify around fd_read) and stripped of debug sections,
-# beside the page's own files and its icon as PNG; then the service worker
-# is given the list of the files to keep offline and their version.  The
-# folder is made afresh, so that it holds this build's files and no others.
+# beside the page's own files and its icon as PNG; the page's words are
+# written into its HTML and its manifests; then the service worker is given
+# the list of the files to keep offline and their version.  The folder is
+# made afresh, so that it holds this build's files and no others.
 WEB_PORT ?= 8000
 web:
 	$(call need,wasm)
@@ -72,6 +73,7 @@ web:
 	wasm-opt build/wasm-async/igra.wasm --asyncify \
 	  --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read --strip-debug -O2 -o build/web/igra.wasm
 	cp web/page/* web/wasi.mjs build/web/
+	node web/build_words.mjs build/web
 	rsvg-convert --width 192 --height 192 --output build/web/icon-192.png web/page/icon.svg
 	rsvg-convert --width 512 --height 512 --output build/web/icon-512.png web/page/icon.svg
 	python3 web/build_offline.py build/web

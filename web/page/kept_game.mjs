@@ -105,7 +105,8 @@ export class GameKeeper {
     this.id = kept?.id ?? randomId();
     // As kept: {echo, bytes: byte string}.
     this.sends = (kept?.sends ?? []).map(({ bytes, echo }) => ({ echo, bytes: toByteString(bytes) }));
-    this.refused = "";    // why this game is no longer kept, once it is not
+    this.refused = "";    // why this game is no longer kept, once it is not:
+                          // "tooLarge" or "refused" (by the browser)
     this.length = this.sends.reduce((sum, send) => sum + send.bytes.length, 0);
   }
 
@@ -116,7 +117,7 @@ export class GameKeeper {
   add(bytes, echo) {
     if (this.refused) return false;
     this.length += bytes.length;
-    if (this.length > KEEP_LIMIT) return this.refuse("it is too large to keep");
+    if (this.length > KEEP_LIMIT) return this.refuse("tooLarge");
     try {
       const place = storage();
       if (!place) throw new Error("no storage");
@@ -124,7 +125,7 @@ export class GameKeeper {
       place.setItem(KEY, JSON.stringify({ version: VERSION, id: this.id, sends: this.sends }));
       return true;
     } catch {
-      return this.refuse("the browser refused to store it");
+      return this.refuse("refused");
     }
   }
 

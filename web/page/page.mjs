@@ -3,19 +3,31 @@
 // a console shows them (screen.mjs), sends each typed line with LF, keeps
 // the game in the browser's storage (kept_game.mjs) and resumes it on the
 // next load, feeds an opened answer file as standard input would, saves
-// the answers and the transcript, and says how the game ended.
+// the answers and the transcript, and says how the game ended, in the
+// player's language (words.mjs).
+//
+// The game says what each wait is for: the name, a number, or Enter at a
+// pause.  At a pause the Continue button has the focus (a phone's keyboard
+// goes down), and Enter, Space or a tap sends an empty line; at the name or
+// a number the line field has it, with a keypad of digits for a number.
+// The focus moves only when what the game waits for changes, so that a
+// screen reader names the control once.  Any line may still be typed at
+// any time, as on a console: the game judges it.
 import { ByteLog, lastBytes } from "./byte_log.mjs";
 import { forgetKeptGame, GameKeeper, keptGame } from "./kept_game.mjs";
 import { Screen } from "./screen.mjs";
+import { manifestFile, word, words } from "./words.mjs";
 
 const form = document.getElementById("line-form");
 const field = document.getElementById("line");
+const fieldLabel = form.querySelector("label");
+const continueButton = document.getElementById("continue");
 const ending = document.getElementById("ending");
 const status = document.getElementById("status");
 const newGame = document.getElementById("new-game");
 const openButton = document.getElementById("open");
 const fileInput = document.getElementById("open-file");
-const screen = new Screen(document.getElementById("output"));
+const screen = new Screen(document.getElementById("output"), words);
 const encoder = new TextEncoder();
 
 const WON_LINE = "Chestito ti specheli igrata";
@@ -37,7 +49,6 @@ class Game {
     this.replaying = Boolean(kept);   // until the replayed game first waits
     this.file = null;           // an opened file being fed: {file, at}
     this.ended = false;
-    this.notes = { keep: "", file: "", resume: "" };
   }
 
   /** Sends bytes to the game: a typed line (echoed) or a piece of a file
@@ -47,14 +58,9 @@ class Game {
     this.sent++;
     this.answers.append(slice);
     this.worker.postMessage({ send: bytes, echo });
-    if (keep && !this.keeper.add(bytes, echo) && !this.notes.keep) {
-      this.note("keep", `This game will not be kept: ${this.keeper.refused}.`);
+    if (keep && !this.keeper.add(bytes, echo) && !status.querySelector('[data-note="keep"]')) {
+      note("keep", words[this.keeper.refused]);
     }
-  }
-
-  note(which, text) {
-    this.notes[which] = text;
-    status.textContent = Object.values(this.notes).filter(Boolean).join(" ");
   }
 
   written(bytes) {
@@ -72,23 +78,74 @@ class Game {
   }
 }
 
+/** Writes the player's words into the page (the build wrote the English
+    ones), and links the manifest in the same language. */
+function useWords() {
+  document.documentElement.lang = words.lang;
+  for (const element of document.querySelectorAll("[data-word]")) {
+    if (!element.hasAttribute("lang")) element.textContent = word(words, element.dataset.word);
+  }
+  for (const element of document.querySelectorAll("[data-word-label]")) {
+    element.setAttribute("aria-label", word(words, element.dataset.wordLabel));
+  }
+  for (const element of document.querySelectorAll("[data-word-content]")) {
+    element.setAttribute("content", word(words, element.dataset.wordContent));
+  }
+  const manifest = document.querySelector('link[rel="manifest"]');
+  if (manifest.getAttribute("href") !== manifestFile(words.lang)) manifest.href = manifestFile(words.lang);
+}
+
+/** Shows a status note of a kind ("keep", "file", "resume"): each note is
+    a piece of its own, so that a screen reader speaks only the new one. */
+function note(which, text) {
+  let piece = status.querySelector(`[data-note="${which}"]`);
+  if (piece) {
+    piece.textContent = text;
+    return;
+  }
+  piece = document.createElement("span");
+  piece.dataset.note = which;
+  piece.textContent = text;
+  status.append(piece);
+}
+
 function setState(state) {
   document.body.dataset.state = state;
 }
 
+// What the game waits for ("name", "pause", "number"), as it last said.
+let awaited = null;
+
+/** Shows the control for what the game waits for, and moves the focus to
+    it when that changed. */
+function showControlFor(what) {
+  const changed = what !== awaited;
+  awaited = what;
+  document.body.dataset.awaited = what ?? "";
+  const atPause = what === "pause";
+  fieldLabel.textContent = words.field[what] ?? words.field.pause;
+  field.inputMode = what === "number" ? "numeric" : "text";
+  if (atPause) continueButton.hidden = false;
+  if (changed) (atPause ? continueButton : field).focus();
+  if (!atPause) continueButton.hidden = true;
+}
+
+// The control in use, and the newest text above it, stay in sight (above
+// a phone's keyboard too).
 let scrollPending = false;
-function scrollToField() {
+function scrollToControl() {
   if (scrollPending) return;
   scrollPending = true;
   requestAnimationFrame(() => {
     scrollPending = false;
-    field.scrollIntoView({ block: "nearest" });
+    (continueButton.hidden ? field : continueButton).scrollIntoView({ block: "nearest" });
   });
 }
+window.visualViewport?.addEventListener("resize", scrollToControl);
 
 function describe(code) {
-  if (code !== 0) return `The game stopped with run-time error ${code} (exit status ${code}).`;
-  return game.won() ? "You won! (exit status 0)" : "You lost. (exit status 0)";
+  if (code !== 0) return words.stopped(code);
+  return game.won() ? words.won : words.lost;
 }
 
 // Ends the page's game.  Only a game that ended (with a status) is
@@ -97,14 +154,17 @@ function describe(code) {
 function finish(message, { ended = true } = {}) {
   game.ended = true;
   if (ended) game.keeper.forgetIfKept();
+  screen.flush();
   field.disabled = true;
+  newGame.focus();
+  continueButton.hidden = true;
+  awaited = null;
   setState("ended");
   ending.textContent = message;
-  newGame.focus();
 }
 
 // The game waits for a line: the next piece of an opened file, or the player.
-async function waiting(current) {
+async function waiting(current, what) {
   if (current.file && current.file.at < current.file.file.size) {
     const { file, at } = current.file;
     try {
@@ -116,20 +176,24 @@ async function waiting(current) {
     } catch (error) {
       if (current !== game) return;
       current.file = null;
-      current.note("file", `${file.name} could not be read (${error.message}): type on.`);
-      waiting(current);
+      note("file", words.fileFailed(file.name, error.message));
+      waiting(current, what);
     }
     return;
   }
-  if (current.file) {
-    current.note("file", `${current.file.file.name} is read: type on.`);
-    current.file = null;
-  }
-  current.replaying = false;
   field.disabled = false;
   setState("waiting");
-  if (document.activeElement !== field) field.focus();
-  scrollToField();
+  showControlFor(what);
+  if (current.file) {
+    note("file", words.fileRead(current.file.file.name));
+    current.file = null;
+  }
+  if (current.replaying) {
+    note("resume", words.resumed);
+    current.replaying = false;
+  }
+  screen.speak();
+  scrollToControl();
 }
 
 /** Starts a new game: replaying a kept game, or fed by an opened file. */
@@ -138,26 +202,31 @@ function start({ kept = null, file = null } = {}) {
   const current = new Game(kept);
   game = current;
   screen.clear();
+  screen.quiet = Boolean(kept || file);
   ending.textContent = "";
-  status.textContent = "";
+  status.replaceChildren();
   field.value = "";
   field.disabled = Boolean(file);
+  continueButton.hidden = true;
+  awaited = null;
   setState("loading");
   if (file) {
     current.file = { file, at: 0 };
-    current.note("file", `Playing the answers in ${file.name}…`);
+    note("file", words.playing(file.name));
+  } else if (!kept) {
+    // A new game asks for the name first: the field takes it at once.
+    showControlFor("name");
   }
-  if (!file) field.focus();
   current.worker.onmessage = ({ data }) => {
     if (current !== game) return;
     if (data.output) {
       current.written(data.output);
-      scrollToField();
+      scrollToControl();
     } else if ("echo" in data) {
       screen.echo(current.typed.get(data.echo) ?? new Uint8Array(0));
       current.typed.delete(data.echo);
     } else if (data.waiting) {
-      waiting(current);
+      waiting(current, data.awaited ?? null);
     } else if ("status" in data) {
       if (current.replaying) {
         // A kept game that ends as it is replayed is over: start afresh.
@@ -169,18 +238,15 @@ function start({ kept = null, file = null } = {}) {
     } else if (data.transcript) {
       download("igra-transcript.txt", data.transcript);
     } else if (data.failure) {
-      finish(`The game could not run: ${data.failure}`, { ended: false });
+      finish(words.couldNotRun(data.failure), { ended: false });
     }
   };
   current.worker.onerror = (event) => {
     event.preventDefault();
-    if (current === game) {
-      finish(`The game could not run: ${event.message ?? "the worker failed"}`, { ended: false });
-    }
+    if (current === game) finish(words.couldNotRun(event.message ?? words.workerFailed), { ended: false });
   };
   if (kept) {
     for (const { bytes, echo } of kept.sends) current.send(bytes, echo, { keep: false });
-    current.note("resume", "Resumed the game kept in this browser.");
   }
 }
 
@@ -196,14 +262,27 @@ function open(file) {
   if (file) start({ file });
 }
 
-form.addEventListener("submit", (event) => {
-  event.preventDefault();
+/** Sends a typed line to the game, as Enter does on a console. */
+function sendLine(line) {
   if (!game || game.ended || field.disabled) return;
-  const line = field.value;
-  field.value = "";
   setState("running");
   game.send(encoder.encode(`${line}\n`), true);
-  field.focus();
+}
+
+form.addEventListener("submit", (event) => {
+  event.preventDefault();
+  const line = field.value;
+  field.value = "";
+  sendLine(line);
+});
+// Enter, Space or a tap: an empty line, and the focus stays for the next.
+continueButton.addEventListener("click", () => sendLine(""));
+// A character typed at a pause goes into the field, as a console takes any
+// line at a pause.
+continueButton.addEventListener("keydown", (event) => {
+  if (event.key.length === 1 && event.key !== " " && !event.ctrlKey && !event.metaKey && !event.altKey) {
+    field.focus();
+  }
 });
 
 newGame.addEventListener("click", () => {
@@ -232,4 +311,5 @@ document.addEventListener("drop", (event) => {
   open(file);
 });
 
+useWords();
 start({ kept: keptGame() });

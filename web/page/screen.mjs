@@ -10,6 +10,17 @@
 //
 // Without a cut, the screen's text (textContent) is exactly the game's
 // bytes, decoded as UTF-8, with each typed line and its LF in place.
+//
+// What a screen reader says: the screen is no live region itself; a live
+// region at its end (the news) holds its newest text.  Each piece of new
+// text (a line of what the game wrote since it last read) goes into the
+// news whole, once, when the game next reads (flush), and so is spoken
+// once; at the read after, the news moves out into the screen before it
+// (settle), where reading line by line finds every piece in order with
+// the typed lines.  A typed line never enters the news: the player has
+// just typed it.  While the screen is quiet (a kept game replayed, a file
+// fed), nothing enters the news; speak() ends that and puts there only
+// the line that the game waits at.
 
 import { lastBytes } from "./byte_log.mjs";
 
@@ -22,7 +33,6 @@ export const RUN_END = 1024;
 export const LINE_LIMIT = 2000;
 
 const decoder = new TextDecoder();
-const numbers = new Intl.NumberFormat("en");
 
 // Where `byte` is in `bytes` from `from` on, or the length when it is not.
 function find(bytes, byte, from) {
@@ -48,19 +58,13 @@ function firstCharacter(bytes) {
   return at;
 }
 
-function mark(text) {
-  const span = document.createElement("span");
-  span.className = "cut";
-  span.lang = "en";
-  span.textContent = text;
-  return span;
-}
-
 /** One run of a line: its first bytes, its last bytes and its length. */
 class Run {
-  constructor(node, kind) {
+  /** A run shown in `node`; `mark(count)` makes the mark of a cut. */
+  constructor(node, kind, mark) {
     this.node = node;
     this.kind = kind;
+    this.mark = mark;
     this.head = new Uint8Array(RUN_END);
     this.headLength = 0;
     this.tail = new Uint8Array(0);  // the bytes after the head, at most RUN_END of the last
@@ -88,26 +92,32 @@ class Run {
     const shownHead = head.subarray(0, wholeCharacters(head));
     const shownTail = this.tail.subarray(firstCharacter(this.tail));
     const left = this.length - shownHead.length - shownTail.length;
-    this.node.replaceChildren(decoder.decode(shownHead),
-      mark(` [… ${numbers.format(left)} bytes not shown …] `), decoder.decode(shownTail));
+    this.node.replaceChildren(decoder.decode(shownHead), this.mark(left), decoder.decode(shownTail));
   }
 }
 
 export class Screen {
-  /** Shows the game in `element` (emptied). */
-  constructor(element) {
+  /** Shows the game in `element` (emptied), its own marks in `words`
+      (words.mjs). */
+  constructor(element, words) {
     this.element = element;
+    this.words = words;
+    this.news = document.createElement("span");
+    this.news.setAttribute("aria-live", "polite");
     this.clear();
   }
 
-  /** Empties the screen. */
+  /** Empties the screen; it speaks (not quiet). */
   clear() {
-    this.element.replaceChildren();
+    this.news.replaceChildren();
+    this.element.replaceChildren(this.news);
     this.line = null;     // the line being written: a span
     this.run = null;      // its last run, while it grows
     this.lines = [];      // the line spans kept
+    this.pending = [];    // new lines, not yet in the news
     this.dropped = 0;     // how many lines went from the top
     this.topMark = null;
+    this.quiet = false;
   }
 
   /** Shows bytes the game wrote. */
@@ -115,10 +125,42 @@ export class Screen {
     this.show(bytes, "game");
   }
 
-  /** Shows a typed line (with its line end) where the game reads it. */
+  /** Shows a typed line (with its line end) where the game reads it: the
+      news so far goes out into the screen, and the line goes after it. */
   echo(bytes) {
+    this.flush();
+    this.settle();
     this.show(bytes, "echo");
     this.run = null;  // the next text is a run of its own
+  }
+
+  /** Puts the new pieces into the news (the game reads), unless quiet. */
+  flush() {
+    this.run?.draw();
+    this.run = null;  // a run in the news is never drawn again
+    if (this.quiet || this.pending.length === 0) return;
+    this.settle();
+    // Each piece on its own, so that each is one announcement.
+    for (const line of this.pending) this.news.append(line);
+    this.pending = [];
+  }
+
+  /** Ends being quiet: only the line the game waits at (and any empty
+      lines after it) goes into the news. */
+  speak() {
+    this.flush();
+    if (!this.quiet) return;
+    this.quiet = false;
+    const last = this.lines.findLast((line) => line.isConnected && line.textContent.trim() !== "");
+    if (!last) return;
+    const from = [];
+    for (let node = last; node && node !== this.news; node = node.nextSibling) from.push(node);
+    this.news.append(...from);
+  }
+
+  // Moves the news out into the screen, before it.
+  settle() {
+    this.news.before(...this.news.childNodes);
   }
 
   show(bytes, kind) {
@@ -131,8 +173,8 @@ export class Screen {
       const end = Math.min(nextCr, nextLf);
       if (end > at) this.grow(bytes.subarray(at, end), kind);
       if (end === bytes.length) break;
-      if (end === nextCr) this.endRun("\r", "cr");
-      else this.endLine();
+      if (end === nextCr) this.endRun("\r", "cr", kind);
+      else this.endLine(kind);
       at = end + 1;
     }
     this.run?.draw();
@@ -143,48 +185,64 @@ export class Screen {
       this.run?.draw();
       const node = document.createElement("span");
       if (kind === "echo") node.className = "echo";
-      this.currentLine().append(node);
-      this.run = new Run(node, kind);
+      this.currentLine(kind).append(node);
+      this.run = new Run(node, kind, (count) => this.mark(this.words.bytesNotShown(count)));
     }
     this.run.add(bytes);
   }
 
   // Ends the run being written with a piece of its own (a hidden CR).
-  endRun(text, className) {
+  endRun(text, className, kind) {
     this.run?.draw();
     this.run = null;
     const span = document.createElement("span");
     span.className = className;
     span.textContent = text;
-    this.currentLine().append(span);
+    this.currentLine(kind).append(span);
   }
 
-  endLine() {
+  endLine(kind) {
     this.run?.draw();
     this.run = null;
-    this.currentLine().append("\n");
+    this.currentLine(kind).append("\n");
     this.line = null;
     if (this.lines.length > LINE_LIMIT) this.dropTop(this.lines.length - LINE_LIMIT);
   }
 
-  currentLine() {
+  // The line to write into.  The game's new text goes into lines of its
+  // own, outside the page until the next flush, even where it goes on with
+  // a line already shown; a typed line, and anything while quiet, goes
+  // straight into the screen.
+  currentLine(kind) {
+    const speaking = kind === "game" && !this.quiet;
+    if (this.line && speaking && this.line.isConnected) this.line = null;
     if (!this.line) {
       this.line = document.createElement("span");
       this.line.className = "line";
-      this.element.append(this.line);
+      if (speaking) this.pending.push(this.line);
+      else this.news.before(this.line);
       this.lines.push(this.line);
     }
     return this.line;
   }
 
+  mark(text) {
+    const span = document.createElement("span");
+    span.className = "cut";
+    span.lang = this.words.lang;
+    span.textContent = text;
+    return span;
+  }
+
   dropTop(lines) {
-    for (const line of this.lines.splice(0, lines)) line.remove();
+    const gone = this.lines.splice(0, lines);
+    for (const line of gone) line.remove();
+    if (this.pending.length > 0) this.pending = this.pending.filter((line) => !gone.includes(line));
     this.dropped += lines;
     if (!this.topMark) {
-      this.topMark = mark("");
+      this.topMark = this.mark("");
       this.element.prepend(this.topMark);
     }
-    this.topMark.textContent = `[${numbers.format(this.dropped)} earlier lines not shown: ` +
-      "the saved transcript has them]\n";
+    this.topMark.textContent = `${this.words.linesNotShown(this.dropped)}\n`;
   }
 }

@@ -12,8 +12,9 @@ import path from "node:path";
 import { settled, top } from "./browser.mjs";
 
 /** A game from the transcript models (tests/support/typed_games.py): its
-    typed lines, the chunks the game writes before the first and after each,
-    its status, and for a stopped run the pattern of its report. */
+    typed lines, what the game reads each for ("name", "pause", "number"),
+    the chunks the game writes before the first and after each, its status,
+    and for a stopped run the pattern of its report. */
 export function typedGame(ending, { hero = "Ivan", answers } = {}) {
   const args = [path.join(top, "tests/support/typed_games.py"), "--hero", hero, ending];
   if (answers) args.push(answers);
@@ -36,8 +37,20 @@ export function shownBefore(game, count) {
 /** The text of the page's game screen, as the DOM holds it. */
 export const shownText = (page) => page.locator("#output").evaluate((node) => node.textContent);
 
-/** Whether the line field has the keyboard focus. */
-export const fieldFocused = (page) => page.evaluate(() => document.activeElement?.id === "line");
+/** The id of the element that has the keyboard focus. */
+export const focused = (page) => page.evaluate(() => document.activeElement?.id ?? "");
+
+/** The control that has the focus when the game reads a line for
+    `awaited`: the Continue button at a pause, the line field otherwise. */
+export const controlFor = (awaited) => (awaited === "pause" ? "continue" : "line");
+
+/** Gives a line to whatever has the focus, by keyboard, as a player does:
+    its text typed (at Continue, the first character moves to the field),
+    then Enter. */
+export async function give(page, line) {
+  if (line !== "") await page.keyboard.type(line);
+  await page.keyboard.press("Enter");
+}
 
 /** Checks and cases, counted; `run` prints a line per case and the summary
     and exits with the outcome.  Every request of a page must go to an
@@ -92,18 +105,21 @@ export function pageKit(home) {
     return { page, context: own };
   }
 
-  /** Types the game's lines `from` to the end one at a time, checking what
-      shows before each and where the focus is; returns the text shown at
-      the end, or null at the first difference. */
-  async function play(page, game, name, { keyboard = false, from = 0 } = {}) {
-    for (let i = from; i < game.lines.length; i++) {
+  /** Gives the game's lines `from` up to `until` (the end) one at a time
+      to whatever has the focus, by keyboard, checking what shows before
+      each and that the focus is on the control for what the game waits
+      for; returns the text shown then, or null at the first difference. */
+  async function play(page, game, name, { from = 0, until = game.lines.length } = {}) {
+    for (let i = from; i < until; i++) {
       if (!equal(await shownText(page), shownBefore(game, i), `${name}: before line ${i + 1}`)) return null;
-      check(await fieldFocused(page), `${name}: the input has the focus before line ${i + 1}`);
-      if (keyboard) await page.keyboard.type(game.lines[i]);
-      else await page.locator("#line").fill(game.lines[i]);
-      await page.keyboard.press("Enter");
+      const want = controlFor(game.awaited[i]);
+      if (!equal(await focused(page), want, `${name}: the focus before line ${i + 1} (${game.awaited[i]})`)) {
+        return null;
+      }
+      await give(page, game.lines[i]);
       await settled(page);
     }
+    if (until < game.lines.length) return shownText(page);
     await page.waitForFunction(() => document.body.dataset.state === "ended");
     // What is rendered: every CR LF one line break, no CR drawn as a second.
     const rendered = await page.locator("#output").evaluate((node) => node.innerText);

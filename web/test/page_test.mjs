@@ -15,7 +15,7 @@ import fs from "node:fs";
 import path from "node:path";
 
 import { openBrowser, settled, top } from "./browser.mjs";
-import { fieldFocused, pageKit, shownBefore, shownText, typedGame, writtenBefore } from "./page_kit.mjs";
+import { controlFor, focused, pageKit, shownBefore, shownText, typedGame, writtenBefore } from "./page_kit.mjs";
 
 const folder = path.resolve(process.argv[2] ?? path.join(top, "build/web"));
 const native = path.resolve(process.argv[3] ?? path.join(top, "build/release/igra"));
@@ -80,6 +80,7 @@ function withBlankLines(game, at, count) {
   return {
     ...game,
     lines: [...game.lines.slice(0, at), ...blanks, ...game.lines.slice(at)],
+    awaited: [...game.awaited.slice(0, at), ...blanks.map(() => game.awaited[at]), ...game.awaited.slice(at)],
     chunks: [...game.chunks.slice(0, at + 1), ...blanks, ...game.chunks.slice(at + 1)],
   };
 }
@@ -156,7 +157,7 @@ const cases = {
   async "a name in Cyrillic and Japanese comes back intact in every line"() {
     const game = typedGame("lose-wizard", { hero: "Иван Ђорђе 日本" });
     const { page, context } = await openPage(browser, { options: SMALL });
-    const shown = await play(page, game, "name", { keyboard: true });
+    const shown = await play(page, game, "name");
     if (shown !== null) equal(shown, shownBefore(game, game.lines.length), "name: the whole game");
     await noSidewaysScroll(page, "name at 360 px");
     await context.close();
@@ -243,7 +244,7 @@ const cases = {
     const part = win.lines.slice(0, inLevel2).map((line) => `${line}\n`).join("");
     await openAnswers(page, "part.txt", Buffer.from(part));
     equal(await shownText(page), writtenBefore(win, inLevel2), "part of a file: what the game wrote");
-    check(await fieldFocused(page), "part of a file: the field has the focus");
+    equal(await focused(page), controlFor(win.awaited[inLevel2]), "part of a file: the focus");
     const before = await shownText(page);
     await type(page, win.lines.slice(inLevel2));
     const rest = { lines: win.lines.slice(inLevel2), chunks: ["", ...win.chunks.slice(inLevel2 + 1)] };
@@ -300,7 +301,7 @@ const cases = {
       const context = await browser.newContext();
       await context.addInitScript(refuse);
       const { page } = await openPage(browser, { context });
-      await type(page, win.lines.slice(0, 5));
+      await play(page, win, what, { until: 5 });
       const said = await status(page);
       check(said.includes("will not be kept"), `${what}: the status says so (${JSON.stringify(said)})`);
       check(said.split("will not be kept").length === 2, `${what}: said once`);

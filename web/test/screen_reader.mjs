@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: BSD-2-Clause
+// Test support: Guidepup's virtual screen reader listening to a page, as a
+// player who plays by ear hears it.  It is put into each page of a browser
+// context before the page's own scripts run (so the page's strict content
+// security policy stays on) and starts listening to the page's body once
+// the body is parsed.  It speaks what a screen reader would: the new text
+// of live regions ("polite: ..."), and the control that gets the focus.
+//
+//   await listen(context);
+//   ... const phrases = await heard(page);
+import fs from "node:fs";
+import path from "node:path";
+
+import { top } from "./browser.mjs";
+
+const BUNDLE = path.join(top,
+  "build/web-tests/node_modules/@guidepup/virtual-screen-reader/lib/esm/index.browser.js");
+
+/** The reader's browser bundle, an ES module, as a classic script that
+    leaves the reader in window.screenReader and starts it. */
+function readerScript() {
+  const source = fs.readFileSync(BUNDLE, "utf8");
+  const exports = /export\s*\{\s*([\w$]+) as Virtual\s*,\s*([\w$]+) as virtual\s*\};?/;
+  if (!exports.test(source)) throw new Error(`${BUNDLE}: no export of Virtual and virtual to rewrite`);
+  return `${source.replace(exports, "window.screenReader = $2;")}
+    document.addEventListener("DOMContentLoaded", () => {
+      window.screenReaderStarted = window.screenReader.start({ container: document.body });
+    });`;
+}
+
+/** Makes every page of `context` listen with the virtual screen reader. */
+export async function listen(context) {
+  await context.addInitScript({ content: readerScript() });
+}
+
+/** Everything the reader has said since it started or was last emptied. */
+export async function heard(page) {
+  return page.evaluate(async () => {
+    await window.screenReaderStarted;
+    return window.screenReader.spokenPhraseLog();
+  });
+}
+
+/** Empties what the reader has said. */
+export async function forget(page) {
+  await page.evaluate(async () => {
+    await window.screenReaderStarted;
+    await window.screenReader.clearSpokenPhraseLog();
+  });
+}
+
+/** What a phrase says, without the reader's note of a live region. */
+export const said = (phrase) => phrase.replace(/^(polite|assertive): /, "");
+
+/** How a screen reader gives a text: its white space folded. */
+export const folded = (text) => text.replace(/\s+/g, " ").trim();
+
+/** The new text of a piece of the game's output, as a screen reader
+    speaks it: each line that holds more than white space, folded. */
+export const piecesOf = (text) => text.split(/\r\n|\r|\n/).map(folded).filter(Boolean);
+
+/** Reads, with the reader's "next" command, from the first item whose
+    spoken text holds `from` up to the item just before the one that holds
+    `to`: the item text of each item in between, in order. */
+export async function readAlong(page, from, to) {
+  return page.evaluate(async ([first, last]) => {
+    const reader = window.screenReader;
+    await window.screenReaderStarted;
+    const items = [];
+    let started = false;
+    for (let step = 0; step < 100000; step++) {
+      await reader.next();
+      const item = await reader.itemText();
+      const phrase = await reader.lastSpokenPhrase();
+      if (!started) started = phrase.includes(first);
+      else if (phrase.includes(last)) return items;
+      if (started) items.push(item);
+    }
+    throw new Error(`read on and on: never found ${JSON.stringify(started ? last : first)}`);
+  }, [from, to]);
+}
