@@ -93,6 +93,7 @@ test-web: web build
 	  npm ci --no-audit --no-fund --prefix build/web-tests || { rm -f build/web-tests/package-lock.json; exit 1; }; }
 	node web/test/async_host_test.mjs build/web/igra.wasm
 	node web/test/page_test.mjs build/web
+	node web/test/access_test.mjs build/web
 	node web/test/offline_test.mjs build/web
 
 # The whole suite built by Clang, Release.

@@ -58,7 +58,7 @@ class Game {
     this.sent++;
     this.answers.append(slice);
     this.worker.postMessage({ send: bytes, echo });
-    if (keep && !this.keeper.add(bytes, echo) && !status.querySelector('[data-note="keep"]')) {
+    if (keep && !this.keeper.add(bytes, echo) && !status.querySelector('[data-note="keep"]').textContent) {
       note("keep", words[this.keeper.refused]);
     }
   }
@@ -95,18 +95,18 @@ function useWords() {
   if (manifest.getAttribute("href") !== manifestFile(words.lang)) manifest.href = manifestFile(words.lang);
 }
 
-/** Shows a status note of a kind ("keep", "file", "resume"): each note is
-    a piece of its own, so that a screen reader speaks only the new one. */
-function note(which, text) {
-  let piece = status.querySelector(`[data-note="${which}"]`);
-  if (piece) {
-    piece.textContent = text;
-    return;
-  }
-  piece = document.createElement("span");
-  piece.dataset.note = which;
+/** Shows a status note of a kind ("resume", "file", "keep"; index.html has
+    a place for each): a screen reader speaks only the note that changed,
+    and a note that is not `spoken` (the progress of a file) only shows. */
+function note(which, text, { spoken = true } = {}) {
+  const piece = status.querySelector(`[data-note="${which}"]`);
+  if (spoken) piece.removeAttribute("aria-live");
+  else piece.setAttribute("aria-live", "off");
   piece.textContent = text;
-  status.append(piece);
+}
+
+function clearNotes() {
+  for (const piece of status.querySelectorAll("[data-note]")) piece.textContent = "";
 }
 
 function setState(state) {
@@ -155,6 +155,8 @@ function finish(message, { ended = true } = {}) {
   game.ended = true;
   if (ended) game.keeper.forgetIfKept();
   screen.flush();
+  // The ending says how a file's game went.
+  if (game.file) note("file", "");
   field.disabled = true;
   newGame.focus();
   continueButton.hidden = true;
@@ -204,7 +206,7 @@ function start({ kept = null, file = null } = {}) {
   screen.clear();
   screen.quiet = Boolean(kept || file);
   ending.textContent = "";
-  status.replaceChildren();
+  clearNotes();
   field.value = "";
   field.disabled = Boolean(file);
   continueButton.hidden = true;
@@ -212,7 +214,7 @@ function start({ kept = null, file = null } = {}) {
   setState("loading");
   if (file) {
     current.file = { file, at: 0 };
-    note("file", words.playing(file.name));
+    note("file", words.playing(file.name), { spoken: false });
   } else if (!kept) {
     // A new game asks for the name first: the field takes it at once.
     showControlFor("name");
@@ -312,4 +314,6 @@ document.addEventListener("drop", (event) => {
 });
 
 useWords();
+// What shows only without scripts is no part of the page with them.
+document.querySelector("noscript")?.remove();
 start({ kept: keptGame() });

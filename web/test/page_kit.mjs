@@ -7,6 +7,7 @@
 //   const kit = pageKit(origin);
 //   await kit.run({ async "a case"() { ... } }, close);
 import { execFileSync } from "node:child_process";
+import fs from "node:fs";
 import path from "node:path";
 
 import { settled, top } from "./browser.mjs";
@@ -52,6 +53,10 @@ export async function give(page, line) {
   await page.keyboard.press("Enter");
 }
 
+const axeSource = fs.readFileSync(path.join(top, "build/web-tests/node_modules/axe-core/axe.min.js"), "utf8");
+/** The rules axe-core checks: those of WCAG 2.2 at levels A and AA. */
+const WCAG_22_AA = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"];
+
 /** Checks and cases, counted; `run` prints a line per case and the summary
     and exits with the outcome.  Every request of a page must go to an
     address that starts with `home` (an origin, or the part of one that all
@@ -75,6 +80,23 @@ export function pageKit(home) {
     return check(false, `${what}: differs at ${at} (lengths ${got.length}, ${want.length}):\n` +
       `  got  ${JSON.stringify(got.slice(Math.max(0, at - 40), at + 80))}\n` +
       `  want ${JSON.stringify(want.slice(Math.max(0, at - 40), at + 80))}`);
+  }
+
+  /** No violation of WCAG 2.2 A and AA that axe-core finds in the page as
+      it is now. */
+  async function accessible(page, what) {
+    if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(axeSource);
+    const { violations } = await page.evaluate((tags) => window.axe.run({ runOnly: { type: "tag", values: tags } }),
+      WCAG_22_AA);
+    check(violations.length === 0, `${what}: axe-core finds ${violations.map((v) =>
+      `${v.id} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`).join("; ")}`);
+  }
+
+  /** Nothing wider than the page's width: no scrolling sideways. */
+  async function noSidewaysScroll(page, what) {
+    const [scroll, client] = await page.evaluate(() =>
+      [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+    check(scroll <= client, `${what}: no horizontal overflow (${scroll} > ${client})`);
   }
 
   /** Watches a page of the tests for console errors, page errors, failed
@@ -155,5 +177,5 @@ export function pageKit(home) {
     process.exit(failures ? 1 : 0);
   }
 
-  return { check, equal, watch, openPage, play, run };
+  return { accessible, check, equal, noSidewaysScroll, watch, openPage, play, run };
 }

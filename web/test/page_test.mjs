@@ -19,12 +19,10 @@ import { controlFor, focused, pageKit, shownBefore, shownText, typedGame, writte
 
 const folder = path.resolve(process.argv[2] ?? path.join(top, "build/web"));
 const native = path.resolve(process.argv[3] ?? path.join(top, "build/release/igra"));
-const axeSource = fs.readFileSync(path.join(top, "build/web-tests/node_modules/axe-core/axe.min.js"), "utf8");
 
 const { origin, browser, close } = await openBrowser(folder);
-const { check, equal, openPage, play, run } = pageKit(origin);
+const { accessible, check, equal, noSidewaysScroll, openPage, play, run } = pageKit(origin);
 
-const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
 const SMALL = { viewport: { width: 360, height: 740 } };
 
 /** The native game fed `input`: its output and exit status. */
@@ -50,29 +48,15 @@ async function saved(page, button) {
   return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
 }
 
-/** Opens a file of answers through the file picker and waits for the game. */
+/** Opens a file of answers through the file picker and waits for the game
+    it starts (a new game, loading as soon as the file is chosen). */
 async function openAnswers(page, name, bytes) {
   await page.setInputFiles("#open-file", { name, mimeType: "text/plain", buffer: bytes });
-  await page.waitForFunction((file) => document.getElementById("status").textContent.includes(file), name);
   await settled(page);
 }
 
 const ending = (page) => page.locator("#ending").textContent();
 const status = (page) => page.locator("#status").textContent();
-
-/** No axe-core violation in the page as it is now. */
-async function accessible(page, what) {
-  if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(axeSource);
-  const { violations } = await page.evaluate(() => window.axe.run());
-  check(violations.length === 0, `${what}: axe-core finds ${violations.map((v) =>
-    `${v.id} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`).join("; ")}`);
-}
-
-async function noSidewaysScroll(page, what) {
-  const [scroll, client] = await page.evaluate(() =>
-    [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
-  check(scroll <= client, `${what}: no horizontal overflow (${scroll} > ${client})`);
-}
 
 /** The typed game with `count` blank lines typed before line `at`. */
 function withBlankLines(game, at, count) {
@@ -309,25 +293,6 @@ const cases = {
       if (shown !== null) equal(shown, shownBefore(win, win.lines.length), `${what}: the whole game`);
       await context.close();
     }
-  },
-
-  async "a phone (390x844, touch): every control by touch, no sideways scroll"() {
-    const { page, context } = await openPage(browser, { options: PHONE });
-    await noSidewaysScroll(page, "phone at the start");
-    for (const control of ["#new-game", "#open", "#save-answers", "#save-transcript"]) {
-      const box = await page.locator(control).boundingBox();
-      check(box && box.height >= 24 && box.width >= 24, `${control}: a touch target of at least 24 px`);
-      check(box && box.x >= 0 && box.x + box.width <= 390, `${control}: within the screen`);
-    }
-    await page.tap("#line");
-    await type(page, win.lines.slice(0, doorAnswer + 1));
-    equal(await shownText(page), shownBefore(win, doorAnswer + 1), "phone: the game by touch");
-    await page.tap("#new-game");
-    await settled(page);
-    equal(await shownText(page), writtenBefore(win, 0), "phone: New game by touch");
-    await noSidewaysScroll(page, "phone after a game");
-    await accessible(page, "phone");
-    await context.close();
   },
 
   async "the screen keeps whole characters around a cut, and at most its line limit"() {

@@ -59,23 +59,25 @@ export const folded = (text) => text.replace(/\s+/g, " ").trim();
     speaks it: each line that holds more than white space, folded. */
 export const piecesOf = (text) => text.split(/\r\n|\r|\n/).map(folded).filter(Boolean);
 
-/** Reads, with the reader's "next" command, from the first item whose
-    spoken text holds `from` up to the item just before the one that holds
-    `to`: the item text of each item in between, in order. */
+/** Reads with the reader's "next" command, as a player reads the page line
+    by line: from the item the reader speaks as the phrase `from` to the
+    one it speaks as `to`, and gives the text of each item in between, in
+    order.  What the reader said meanwhile is then forgotten. */
 export async function readAlong(page, from, to) {
-  return page.evaluate(async ([first, last]) => {
+  const items = await page.evaluate(async ([first, last]) => {
     const reader = window.screenReader;
     await window.screenReaderStarted;
-    const items = [];
+    const read = [];
     let started = false;
     for (let step = 0; step < 100000; step++) {
       await reader.next();
-      const item = await reader.itemText();
       const phrase = await reader.lastSpokenPhrase();
-      if (!started) started = phrase.includes(first);
-      else if (phrase.includes(last)) return items;
-      if (started) items.push(item);
+      if (started && phrase === last) return read;
+      if (started) read.push(await reader.itemText());
+      started ||= phrase === first;
     }
     throw new Error(`read on and on: never found ${JSON.stringify(started ? last : first)}`);
   }, [from, to]);
+  await forget(page);
+  return items;
 }
