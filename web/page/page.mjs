@@ -126,7 +126,9 @@ function showControlFor(what) {
   fieldLabel.textContent = words.field[what] ?? words.field.pause;
   field.inputMode = what === "number" ? "numeric" : "text";
   if (atPause) continueButton.hidden = false;
-  if (changed) (atPause ? continueButton : field).focus();
+  // A line being typed keeps the field, as a console keeps what is typed.
+  const typing = document.activeElement === field && field.value !== "";
+  if (changed && !(atPause && typing)) (atPause ? continueButton : field).focus();
   if (!atPause) continueButton.hidden = true;
 }
 
