@@ -133,6 +133,10 @@ def passed_by(prompt, answer, block):
 
 # Bytes for the row options ---------------------------------------------------
 
+# What the rows type at a pause, unless they say otherwise: a read too many
+# or too few makes an answer meet it (run-time error 106).
+PAUSE_LINE = b"ok"
+
 # Lines after the end of a run, none of which may be read: each would be a
 # wrong answer (or the start of a retried question) if it were.
 UNREAD = b"2\n2\nabc\n"
@@ -168,7 +172,7 @@ def row(name, about, answers, path, *, hero=b"Ivan", pause=None, eol=b"\n",
     example: the game of examples/<name>.txt (name Ivan, Enter at pauses).
     """
     if pause is None:
-        pause = b"" if example else b"ok"
+        pause = b"" if example else PAUSE_LINE
     if isinstance(answers, str):
         answers = split_answers(answers)
     if example:
@@ -178,20 +182,22 @@ def row(name, about, answers, path, *, hero=b"Ivan", pause=None, eol=b"\n",
     data = b"".join(line + eol for line in lines) + after
     output = s.output(hero, blocks)
     if report is None:
-        return Case(name, about, data, output, 0, stdin)
-    return Case(name, about, data, (output, report), report.number, stdin)
+        return Case(name, about, data, output, 0, stdin, answers=tuple(answers))
+    return Case(name, about, data, (output, report), report.number, stdin,
+                answers=tuple(answers))
 
 
 def one_line_at_a_time(name, answers, path):
     """An ending's game (name Ivan, Enter at every pause) fed one line at a
     time through a pipe that stays open."""
     blocks = [s.opening] + path
-    lines = s.typed_lines(b"Ivan", blocks, split_answers(answers))
+    typed = split_answers(answers)
+    lines = s.typed_lines(b"Ivan", blocks, typed)
     return Case(f"one-line-at-a-time-{name}", f"examples/{name}.txt one line at a "
                 f"time: before each line the game has written all it writes before "
                 f"that read, it reads every line, and after the last it ends by itself",
                 tuple(line + b"\n" for line in lines), tuple(s.chunks(b"Ivan", blocks)),
-                stdin="lines")
+                stdin="lines", answers=tuple(typed))
 
 
 def loss(name, about, prompt, answer, last):

@@ -31,12 +31,13 @@ def one_line_at_a_time(name, about, eol):
     exactly what comes before that read, and after the last it must end."""
     blocks = [script.opening, script.level1_start, script.door_prompt,
               script.door_wrong]
-    lines = script.typed_lines(name, blocks, [b"1"])
+    answers = (b"1",)
+    lines = script.typed_lines(name, blocks, answers)
     return Case(name=f"one-line-at-a-time-{about}", about=f"a short game through a "
                 f"pipe one line at a time, {about} line ends: every prompt is out "
                 f"before the game waits and each read takes one line",
                 input=tuple(line + eol for line in lines),
-                output=tuple(script.chunks(name, blocks)), stdin="lines")
+                output=tuple(script.chunks(name, blocks)), stdin="lines", answers=answers)
 
 
 LONG_NAME = bytes(33 + i % 94 for i in range(1000))
