@@ -12,6 +12,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { WasiHost } from "../wasi.mjs";
+import { typedGame } from "./page_kit.mjs";
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const module = await WebAssembly.compile(fs.readFileSync(process.argv[2] ?? "build/web/igra.wasm"));
@@ -46,14 +47,18 @@ async function run(input, waiting) {
 }
 
 const examples = path.join(top, "examples");
-const rest = (name) => fs.readFileSync(path.join(examples, name)).subarray(5);  // after "Ivan\n"
+const win = fs.readFileSync(path.join(examples, "win.txt"));
+const model = typedGame("win");
+// Lines of a game from the models, each ended by LF.
+const typed = (lines) => Buffer.from(lines.map((line) => `${line}\n`).join(""));
 const cases = [
   ...fs.readdirSync(examples).filter((name) => name.endsWith(".txt"))
     .map((name) => [name, fs.readFileSync(path.join(examples, name))]),
   // A name that makes the allocator grow memory while reads wait.
-  ["a 3 MB name", Buffer.concat([Buffer.alloc(3_000_000, "N"), Buffer.from("\n"), rest("win.txt")])],
-  ["letters at a question (106)", Buffer.from("Ivan\n\n\n\n\n\n\n\n\nabc\n")],
-  ["input ends at a question", Buffer.from("Ivan\n\n\n")],
+  ["a 3 MB name", Buffer.concat([Buffer.alloc(3_000_000, "N"), win.subarray(win.indexOf(10))])],
+  ["letters at a question (106)", typed(typedGame("letters").lines)],
+  // The opening's lines only: level 1 runs to its first question, which finds no number.
+  ["input ends at a question", typed(model.lines.slice(0, model.levels[0]))],
 ];
 
 let failed = 0;
