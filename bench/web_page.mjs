@@ -16,6 +16,7 @@ import path from "node:path";
 import zlib from "node:zlib";
 
 import { openBrowser, settled, top } from "../web/test/browser.mjs";
+import { typedGame } from "../web/test/page_kit.mjs";
 
 const args = process.argv.slice(2);
 const write = args[0] === "--write";
@@ -92,7 +93,7 @@ for (let i = 0; i < runs; i++) {
 // 100 MB: the winning answers with 100 MiB of blank lines before the first
 // answer, which the game reads through and skips.
 const big = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "igra-bench-")), "answers.txt");
-const door = winLines.findIndex((line) => line !== "" && line !== "Ivan");
+const door = typedGame("win").questions[0];
 fs.writeFileSync(big, [...winLines.slice(0, door), "\n".repeat((100 << 20) - 1), ...winLines.slice(door)].join("\n") + "\n");
 const bigSize = fs.statSync(big).size;
 const nativeBegun = performance.now();

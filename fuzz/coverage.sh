@@ -9,8 +9,9 @@
 #
 # A corpus root holds one folder per target (parse_number/, game/); the
 # default is the seed corpus fuzz/corpus and, when a fuzz run has left one,
-# build/fuzz/corpus.  The game's inputs include the answer files of
-# examples/, its other seeds.  Needs clang++, llvm-profdata-14 and llvm-cov-14.
+# build/fuzz/corpus.  The game's inputs include its other seeds, the input
+# of every transcript case (fuzz/story_seeds.py).  Needs clang++,
+# llvm-profdata-14 and llvm-cov-14.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,7 +34,10 @@ for target in parse_number game; do
   for root in "${roots[@]}"; do
     [ -d "$root/$target" ] && dirs+=("$root/$target")
   done
-  [ "$target" != game ] || dirs+=(examples)
+  if [ "$target" = game ]; then
+    python3 fuzz/story_seeds.py "$build/seeds/game" >/dev/null
+    dirs+=("$build/seeds/game")
+  fi
   # -runs=0: run the corpus inputs once each, no fuzzing.
   LLVM_PROFILE_FILE="$profiles/$target.profraw" \
     "$build/fuzz/fuzz_$target" -runs=0 "${dirs[@]}" 2>&1 | grep -E 'INITED|DONE' | tail -1

@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # Builds the libFuzzer targets with AddressSanitizer and
 # UndefinedBehaviorSanitizer (preset fuzz: build/fuzz, Clang) and runs each
-# for a bounded time, starting from the seeds in fuzz/corpus/<target> (and,
-# for the game, the answer files of examples/).  Fails on any finding: a
-# crash, a broken invariant, a sanitizer report, a leak, a hang.
+# for a bounded time, starting from the hand-made seeds in
+# fuzz/corpus/<target> and, for the game, the input of every transcript case
+# (fuzz/story_seeds.py writes them into build/fuzz/seeds/game).  Fails on any
+# finding: a crash, a broken invariant, a sanitizer report, a leak, a hang.
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]    default: 60 seconds, every target
 #
@@ -43,7 +44,10 @@ for target in "${targets[@]}"; do
   echo "== fuzz_$target for $seconds s"
   # shellcheck disable=SC2086  # the options are words
   seeds=("fuzz/corpus/$target")
-  [ "$target" != game ] || seeds+=(examples)
+  if [ "$target" = game ]; then
+    python3 fuzz/story_seeds.py "$build/seeds/game"
+    seeds+=("$build/seeds/game")
+  fi
   if "$build/fuzz/fuzz_$target" "$corpus" "${seeds[@]}" \
       ${options[$target]} -max_total_time="$seconds" -timeout=10 \
       -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \

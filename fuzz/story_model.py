@@ -73,7 +73,7 @@ def array(name, texts, about):
 
 
 def header():
-    name_prompt = s.opening(MARK)[0]
+    name_prompt = s.name_prompt()
     parts = "".join(f'    {{{literal(routine.encode())}, {literal(file.encode())}}},\n'
                     for routine, file in s.PARTS.values())
     return f"""\

@@ -110,22 +110,23 @@ def terminal(keys_for_name, name):
     return run
 
 
-def same_every_time(report, blocks=None, answers=()):
+def same_every_time(report, prompt=None, answer=None):
     """A game that stops with a run-time error, run five times, each with
     the stack placed elsewhere (a larger environment): the same bytes and
     status every time, the story as the game tells it, then the report.
 
-    blocks: the path from level 1 up to the question whose answer (the last
-      of `answers`) stops the run; None: standard input is a directory, and
-      the first read fails at the name prompt.
+    prompt, answer: the game is won up to the question of `prompt`, where
+      `answer` stops the run; with no prompt, standard input is a directory,
+      and the first read fails at the name prompt.
     """
     def run(target):
-        if blocks is None:
+        if prompt is None:
             target.posix_only("a directory as standard input")
-            stdin, data, story = "directory", b"", script.opening(b"")[0]
+            stdin, data, story = "directory", b"", script.name_prompt()
         else:
+            answers, blocks = levels.answered(prompt, answer)
             path = [script.opening] + blocks
-            lines = script.typed_lines(b"Ivan", path, answers)
+            lines = script.typed_lines(b"Ivan", path, levels.split_answers(answers))
             stdin, data = "file", b"".join(line + b"\n" for line in lines)
             story = script.output(b"Ivan", path)
         problems, outputs = [], []
@@ -153,10 +154,6 @@ class Case:
     run: object  # run(Target) -> list of problems; may raise Skip
 
 
-S = script
-P1, P2, P3, WIN = levels.P1, levels.P2, levels.P3, levels.WIN
-upto = levels.upto
-
 CASES = [
     Case("slow-reader", "standard output a non-blocking pipe drained slowly, a "
          "1 MiB name and a winning game: the whole output, status 0", slow_reader),
@@ -178,14 +175,12 @@ CASES = [
          terminal(b"\x04", b"")),
     Case("same-106", "an answer that is not a number in level 3, five runs: "
          "byte-identical output", same_every_time(
-             S.stopped_in("level3", 106), P1 + P2 + upto(P3, S.warlord_prompt),
-             WIN_ANSWERS[:-1] + [b"x"])),
+             script.stopped_in("level3", 106), script.warlord_prompt, "x")),
     Case("same-205", "an overflowing answer in level 2, five runs: "
          "byte-identical output", same_every_time(
-             S.stopped_in("level2", 205), P1 + upto(P2, S.battle_prompt),
-             WIN_ANSWERS[:8] + [b"1e400"])),
+             script.stopped_in("level2", 205), script.battle_prompt, "1e400")),
     Case("same-read-error", "standard input a directory, five runs: "
-         "byte-identical output", same_every_time(S.stopped_in("opening", 21))),
+         "byte-identical output", same_every_time(script.stopped_in("opening", 21))),
 ]
 
 

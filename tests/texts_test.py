@@ -17,8 +17,9 @@ import re
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE / "transcripts"))
 
-from transcript_test import load_cases  # noqa: E402
+from casekit import load_cases  # noqa: E402
 
 # Comments, preprocessor lines and character literals are passed over; a
 # string literal is the last alternative, with or without an encoding prefix.

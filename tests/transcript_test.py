@@ -21,7 +21,6 @@ same for a WebAssembly build, whose report locations web/locate.mjs reads
 back to a file and line.
 """
 
-import importlib
 import pathlib
 import re
 import shlex
@@ -32,20 +31,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 sys.path[:0] = [str(HERE / "support"), str(HERE / "transcripts")]
 
 import blackbox  # noqa: E402
-
-
-def load_cases():
-    """The cases of every case table: each module in tests/transcripts that
-    has a list CASES (the others are what the tables are made of)."""
-    cases = {}
-    for path in sorted((HERE / "transcripts").glob("*.py")):
-        module = importlib.import_module(path.stem)
-        for case in getattr(module, "CASES", ()):
-            name = f"{path.stem}.{case.name}"
-            if name in cases:
-                raise SystemExit(f"duplicate case name {name}")
-            cases[name] = case
-    return cases
+from casekit import load_cases  # noqa: E402
 
 
 BACK_TRACE_LINE = re.compile(

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: BSD-2-Clause
 # The code checks: one format for the whole tree, clang-tidy with the checks
 # in .clang-tidy, and cppcheck with the suppressions in
-# .cppcheck-suppressions; and that the README names every CI stage.  Fails
-# on any finding.
+# .cppcheck-suppressions; and the guides' checks: README.md shows the set-up
+# line of .ci/install, README.md or HACKING.md names every CI stage, and the
+# layout in HACKING.md names every top-level folder and every folder under
+# src/, web/, tests/ and cmake/.  Fails on any finding.
 #
 #   tools/lint.sh BUILD     BUILD: a configured build folder with
 #                           compile_commands.json (make lint makes build/lint)
@@ -33,8 +35,24 @@ echo "== cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \
   --library=googletest --inline-suppr --suppressions-list=.cppcheck-suppressions \
   --quiet --error-exitcode=1 -I src src
-echo "== the README's CI stages"
+echo "== the guides"
+failed=0
+setup_line=$(.ci/install --setup-line)
+grep -qxF "    $setup_line" README.md ||
+  { echo "README.md does not show the set-up line (.ci/install --setup-line): $setup_line"; failed=1; }
 for stage in $(.ci/run --list); do
-  grep -q "\`$stage\`" README.md || { echo "README.md names no CI stage $stage"; exit 1; }
+  grep -qE "\`(make )?$stage[\` ]" README.md HACKING.md ||
+    { echo "neither README.md nor HACKING.md names the CI stage $stage"; failed=1; }
 done
+# Every folder that holds a file of the work tree, and each folder above it.
+folders=$(git ls-files --cached --others --exclude-standard |
+  awk -F/ '{ path = $1; for (i = 2; i < NF; i++) { print path; path = path "/" $i } if (NF > 1) print path }' |
+  sort -u | grep -E '^[^/]+$|^(src|web|tests|cmake)/')
+layout=$(awk '/^## / { on = $0 == "## Layout" } on' HACKING.md)
+for folder in $folders; do
+  name=$(basename "$folder" | sed 's/[.]/[.]/g')
+  grep -qE "(^|[ (/])$name/" <<<"$layout" ||
+    { echo "the layout in HACKING.md names no folder $folder/"; failed=1; }
+done
+[ $failed = 0 ] || exit 1
 echo "lint: clean"

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Checks the software double-extended arithmetic and the conversion of typed
 // numbers bit for bit against the machine's own 80-bit `long double`, on the
-// targets that have one (x87: x86 and x86-64 with GCC or Clang).  Elsewhere
-// (ARM64, MSVC) every test is skipped: there is no hardware to compare with.
+// targets that have one (x87: x86 and x86-64 with GCC or Clang, MinGW
+// included).  Elsewhere every test is skipped, saying why: there is no
+// hardware to compare with.
 //
 // The corpora come from fixed-seed generators, so every run compares the same
 // cases.  Each test prints on stdout how many cases it compared and how many

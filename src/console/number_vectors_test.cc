@@ -4,8 +4,9 @@
 // for bit with the outcome the x87 arithmetic gave.  Where `long double` is
 // the x87 format, the file is also made anew in memory and must be the same.
 //
-// To write the file anew (after a change to src/testing/number_vectors.cc or
-// number_tokens.cc), on x86 or x86-64 Linux, from the top of the source tree:
+// To write the file anew (after a change to src/testing/number_vectors.cc,
+// number_tokens.cc or transcript_answers.h), on x86 or x86-64 Linux, from the
+// top of the source tree:
 //   export IGRA_WRITE_NUMBER_VECTORS=tests/vectors/numbers.txt
 //   build/test/tests/igra_unit_tests --gtest_filter='NumberVectors*'
 // The variable names the file to write; the test then writes it instead of

@@ -16,6 +16,7 @@
 #include "console/report.h"
 #include "testing/hardware_reference.h"
 #include "testing/number_tokens.h"
+#include "testing/transcript_answers.h"
 
 namespace igra::vectors {
 
@@ -387,15 +388,8 @@ std::uint64_t Significand(Random& r, int bits) {
 
 using Tokens = std::vector<std::string>;
 
-Tokens TranscriptAnswers() {
-  // What the recorded games type at a question, and "ok" (a pause line that
-  // a read too many meets), and "" (the input has ended).
-  Tokens tokens = {"6",   "284", "72",  "35",  "1",   "3",  "2",     "248", "108", "30",
-                   "300", "0",   "-1",  "1.5", "140", "4",  "5",     "7",   "10",  "6.0",
-                   "06",  "+6",  "6e0", "6.5", "abc", "ok", "1e400", ""};
-  tokens.push_back(std::string(300, '0') + "6");
-  return tokens;
-}
+// What the recorded games type, from the transcripts' model.
+Tokens TranscriptAnswers() { return {kTranscriptAnswers.begin(), kTranscriptAnswers.end()}; }
 
 }  // namespace
 
@@ -943,8 +937,10 @@ constexpr const char* kHeading[] = {
     "# test src/console/number_vectors_test.cc replays every vector on every",
     "# target, and where long double is the x87 format it makes this file anew",
     "# in memory and fails where the two differ.  The tokens come from",
-    "# src/testing/number_vectors.cc.  To write the file anew after changing",
-    "# them, on x86 or x86-64 Linux:",
+    "# src/testing/number_vectors.cc, those of the class transcripts from the",
+    "# transcripts' model (src/testing/transcript_answers.h, which",
+    "# tests/transcripts/derive.py writes).  To write the file anew after a",
+    "# change to them, on x86 or x86-64 Linux:",
     "#   export IGRA_WRITE_NUMBER_VECTORS=tests/vectors/numbers.txt",
     "#   build/test/tests/igra_unit_tests --gtest_filter='NumberVectors*'",
 };

@@ -13,8 +13,10 @@ answers, or "letters": the name, then ANSWERS (default "abc") at the first
 question, which stops the run with run-time error 106.  The JSON holds the
 typed lines, what the game reads each of them for ("name", "pause" or
 "number", as the game tells the page), the written chunks (one more than
-the lines, all text), the exit status, and for a stopped run the pattern
-its report must match.
+the lines, all text), where each level starts (the index of the first line
+it reads, for each level the game reaches), the indexes of the lines that
+answer a question, the exit status, and for a stopped run the pattern its
+report must match.
 """
 
 import argparse
@@ -29,6 +31,17 @@ import script as s  # noqa: E402
 
 # What the game tells the page it reads for, at each kind of read.
 AWAITED = {s.ASK_NAME: "name", s.PAUSE: "pause", s.ASK: "number"}
+
+
+def level_starts(blocks):
+    """The index of the first line that each level the blocks reach reads."""
+    firsts = (levels.P1[0], levels.P2[0], levels.P3[0])
+    starts, count = [], 0
+    for block in blocks:
+        if block in firsts:
+            starts.append(count)
+        count += len(s.reads([block]))
+    return starts
 
 
 def game(hero, ending, answers):
@@ -50,6 +63,8 @@ def game(hero, ending, answers):
         "lines": [line.decode() for line in lines],
         "awaited": [AWAITED[read] for read in s.reads(blocks)],
         "chunks": [chunk.decode() for chunk in chunks],
+        "levels": level_starts(blocks),
+        "questions": [index for index, read in enumerate(s.reads(blocks)) if read == s.ASK],
         "status": report.number if report else 0,
         # The report's form, as a JavaScript regular expression source.
         "report": report.pattern().pattern.decode().replace(r"\Z", "$") if report else None,

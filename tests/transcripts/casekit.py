@@ -13,6 +13,8 @@ the form of the report and the names in it, not those numbers.
 """
 
 import dataclasses
+import importlib
+import pathlib
 import re
 
 CRLF = b"\r\n"
@@ -69,6 +71,8 @@ class Case:
       is already closed; SIGPIPE at its default), "broken-pipe-ignored"
       (the same with SIGPIPE ignored by the parent).
     memory_limit: a limit on the game's address space in bytes, or None.
+    answers: the lines typed at the game's questions, where the table knows
+      them (the number vectors hold the number each of them holds).
     """
 
     name: str
@@ -79,6 +83,7 @@ class Case:
     stdin: str = "file"
     stdout: str = "pipe"
     memory_limit: int | None = None
+    answers: tuple = ()
 
     def input_bytes(self):
         return self.input() if callable(self.input) else self.input
@@ -88,3 +93,18 @@ class Case:
         plain = b"".join(p for p in parts if isinstance(p, bytes))
         reports = [p for p in parts if isinstance(p, Report)]
         return plain, (reports[0] if reports else None)
+
+
+def load_cases():
+    """The cases of every case table, by "<module>.<case>": each module in
+    this folder that has a list CASES (the others are what the tables are
+    made of)."""
+    cases = {}
+    for path in sorted(pathlib.Path(__file__).resolve().parent.glob("*.py")):
+        module = importlib.import_module(path.stem)
+        for case in getattr(module, "CASES", ()):
+            name = f"{path.stem}.{case.name}"
+            if name in cases:
+                raise SystemExit(f"duplicate case name {name}")
+            cases[name] = case
+    return cases

@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """Writes what is derived from the transcript model: the answer files of
 examples/, one for each row of levels.ENDINGS (the win and every way to
-lose), with their table in examples/README.md, and fuzz/story_model.h, what
-the game fuzzer knows of the story (fuzz/story_model.py makes it).
+lose), with their table in examples/README.md; fuzz/story_model.h, what
+the game fuzzer knows of the story (fuzz/story_model.py makes it); and
+src/testing/transcript_answers.h, the numbers that the transcript cases
+type, which the number vectors hold.
 
   python3 tests/transcripts/derive.py           fail, naming every file that
                                                 is not current
@@ -12,10 +14,12 @@ CTest runs the first as derived.current.
 """
 
 import pathlib
+import re
 import sys
 
 import levels
 import script as s
+from casekit import load_cases
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 EXAMPLES = ROOT / "examples"
@@ -65,12 +69,44 @@ def readme():
     return README_HEAD + "".join(rows)
 
 
+# What the game reads as a number from an answer line: blank bytes (up to
+# the space, but the end mark, byte 26) skipped, then the bytes up to the
+# next blank byte or the end mark.
+NUMBER = re.compile(rb"[\x00-\x19\x1b-\x20]*([^\x00-\x20]*)")
+
+
+def answers_header():
+    """The text of src/testing/transcript_answers.h."""
+    lines = [line for case in load_cases().values() for line in case.answers]
+    tokens = [NUMBER.match(line).group(1) for line in lines] + [levels.PAUSE_LINE, b""]
+    tokens = list(dict.fromkeys(tokens))
+    about = ('The number of every answer that the transcript cases type, then "ok"\n'
+             '/// (the line they type at a pause, which a read too many would meet) and ""\n'
+             '/// (the input has ended), each once: the number vectors\' class "transcripts".')
+    return f"""\
+// Written from the transcript model by tests/transcripts/derive.py: do not edit.
+#ifndef IGRA_TESTING_TRANSCRIPT_ANSWERS_H_
+#define IGRA_TESTING_TRANSCRIPT_ANSWERS_H_
+
+#include <array>
+#include <string_view>
+
+namespace igra::vectors {{
+
+{story_model.array("kTranscriptAnswers", tokens, about)}
+}}  // namespace igra::vectors
+
+#endif  // IGRA_TESTING_TRANSCRIPT_ANSWERS_H_
+"""
+
+
 def files():
     """Every file derived from the model: {path: bytes}."""
     made = {EXAMPLES / f"{name}.txt": answer_file(answers, path)
             for name, _, answers, path in levels.ENDINGS}
     made[EXAMPLES / "README.md"] = readme().encode()
     made[ROOT / "fuzz" / "story_model.h"] = story_model.header().encode()
+    made[ROOT / "src" / "testing" / "transcript_answers.h"] = answers_header().encode()
     return made
 
 

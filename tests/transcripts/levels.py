@@ -80,17 +80,62 @@ P3_ALL_OTHER = without(P3, s.horse_feed, s.stone_read)
 
 # Input lines each level reads, one answer a line (the opening reads 3).
 assert len(s.reads([s.opening])) == 3
-assert len(s.reads(P1)) == 30  # 6 284 72 35 1 3
-assert len(s.reads(P1_BOX_OTHER)) == 26  # box 4
-assert len(s.reads(P1_CASTLE_OTHER)) == 23  # castle 7
+assert len(s.reads(P1)) == 30  # the winning answers
+assert len(s.reads(P1_BOX_OTHER)) == 26  # box answer 4
+assert len(s.reads(P1_CASTLE_OTHER)) == 23  # castle answer 7
 assert len(s.reads(upto(P1, s.door_prompt) + [s.door_wrong])) == 11
 assert len(s.reads(upto(P1, s.assassin_prompt) + [s.assassin_wrong])) == 20
-assert len(s.reads(P2)) == 39  # 1 at every question
-assert len(s.reads(P2_ALL_OTHER)) == 34  # 3 at every question
-assert len(s.reads(P3)) == 16  # 1 1 10
-assert len(s.reads(P3_ALL_OTHER)) == 14  # 3 3 10
+assert len(s.reads(P2)) == 39  # the winning answers
+assert len(s.reads(P2_ALL_OTHER)) == 34  # 3 at every choice
+assert len(s.reads(P3)) == 16  # the winning answers
+assert len(s.reads(P3_ALL_OTHER)) == 14  # 3 at every choice
+
+# The answers -----------------------------------------------------------------
+
+# The winning answers, level by level: the one place they are written.
+WIN_ANSWERS = "6 284 72 35 1 3 / 1 1 1 1 1 / 1 1 10"
+
+
+def questions(path):
+    """The blocks of a path that end in a question, in order."""
+    return [block for block in path if s.ASK in s.reads([block])]
+
+
+# The winning answer at each question: {prompt block: answer}.
+WINNING = dict(zip(questions(WIN), WIN_ANSWERS.replace("/", " ").split(), strict=True))
+
+
+def answers_on(path, changed=None):
+    """The answers typed on a path, the levels apart by "/": at each
+    question the answer that `changed` ({prompt block: answer}) gives, else
+    the winning one."""
+    changed = changed or {}
+    asked = questions(path)
+    assert set(changed) <= set(asked), "a changed answer to no question on the path"
+    by_level = [" ".join(changed.get(q, WINNING[q]) for q in asked if q in level)
+                for level in (P1, P2, P3)]
+    return " / ".join(part for part in by_level if part)
+
+
+def answered(prompt, answer, *then):
+    """The answers and the path of a game played with the winning answers
+    up to the question of `prompt`, `answer` there, then the blocks `then`."""
+    path = upto(WIN, prompt)
+    return answers_on(path, {prompt: answer}), path + list(then)
+
+
+def passed_by(prompt, answer, block):
+    """The answers and the path of a won game in which `answer` at the
+    question of `prompt` passes `block` by."""
+    path = without(WIN, block)
+    return answers_on(path, {prompt: answer}), path
+
 
 # Bytes for the row options ---------------------------------------------------
+
+# What the rows type at a pause, unless they say otherwise: a read too many
+# or too few makes an answer meet it (run-time error 106).
+PAUSE_LINE = b"ok"
 
 # Lines after the end of a run, none of which may be read: each would be a
 # wrong answer (or the start of a retried question) if it were.
@@ -127,7 +172,7 @@ def row(name, about, answers, path, *, hero=b"Ivan", pause=None, eol=b"\n",
     example: the game of examples/<name>.txt (name Ivan, Enter at pauses).
     """
     if pause is None:
-        pause = b"" if example else b"ok"
+        pause = b"" if example else PAUSE_LINE
     if isinstance(answers, str):
         answers = split_answers(answers)
     if example:
@@ -137,59 +182,60 @@ def row(name, about, answers, path, *, hero=b"Ivan", pause=None, eol=b"\n",
     data = b"".join(line + eol for line in lines) + after
     output = s.output(hero, blocks)
     if report is None:
-        return Case(name, about, data, output, 0, stdin)
-    return Case(name, about, data, (output, report), report.number, stdin)
-
-
-L1_WIN = "6 284 72 35 1 3 /"
-L2_WIN = "1 1 1 1 1 /"
-WIN_ANSWERS = "6 284 72 35 1 3 / 1 1 1 1 1 / 1 1 10"
+        return Case(name, about, data, output, 0, stdin, answers=tuple(answers))
+    return Case(name, about, data, (output, report), report.number, stdin,
+                answers=tuple(answers))
 
 
 def one_line_at_a_time(name, answers, path):
     """An ending's game (name Ivan, Enter at every pause) fed one line at a
     time through a pipe that stays open."""
     blocks = [s.opening] + path
-    lines = s.typed_lines(b"Ivan", blocks, split_answers(answers))
+    typed = split_answers(answers)
+    lines = s.typed_lines(b"Ivan", blocks, typed)
     return Case(f"one-line-at-a-time-{name}", f"examples/{name}.txt one line at a "
                 f"time: before each line the game has written all it writes before "
                 f"that read, it reads every line, and after the last it ends by itself",
                 tuple(line + b"\n" for line in lines), tuple(s.chunks(b"Ivan", blocks)),
-                stdin="lines")
+                stdin="lines", answers=tuple(typed))
+
+
+def loss(name, about, prompt, answer, last):
+    """A row of ENDINGS for a lost game: the winning answers up to the
+    question of `prompt`, `answer` there, and `last`, the block that ends it."""
+    return (name, about, *answered(prompt, answer, last))
 
 
 # The win and every way to lose: the answer files in examples/.
 ENDINGS = [
     ("win", "the winning answers, Enter at every pause: the closing line and status 0",
      WIN_ANSWERS, WIN),
-    ("lose-door", "a wrong door answer: the zombie",
-     "2", upto(P1, s.door_prompt) + [s.door_wrong]),
-    ("lose-wizard", "a wrong wizard answer: the wizard kills the hero",
-     "6 248", upto(P1, s.wizard_prompt) + [s.wizard_wrong]),
-    ("lose-dragon-puzzle", "a wrong count of fireballs: the dragon burns the hero",
-     "6 284 108", upto(P1, s.dragon_prompt) + [s.dragon_wrong]),
-    ("lose-assassin", "a wrong assassin answer: killed, and the run ends with no last pause",
-     "6 284 72 30", upto(P1, s.assassin_prompt) + [s.assassin_wrong]),
-    ("lose-castle", "castle answer 2: the hero moves away and the assassin kills him",
-     "6 284 72 35 2", upto(P1, s.castle_prompt) + [s.castle_flee]),
-    ("lose-box-throw", "box answer 1: the broken box lets a monster eat the hero",
-     "6 284 72 35 1 1", upto(P1, s.box_prompt) + [s.box_throw]),
-    ("lose-box-swallow", "box answer 2: the hero chokes, and the castle's flight never shows",
-     "6 284 72 35 1 2", upto(P1, s.box_prompt) + [s.box_swallow]),
-    ("lose-dragon-fight", "fight answer 2: the blow to the stomach kills the hero",
-     L1_WIN + "2", P1 + upto(P2, s.fight_prompt) + [s.fight_stomach]),
-    ("lose-sale", "selling the chest: the run ends on that text, no line break, no pause",
-     L1_WIN + "1 2", P1 + upto(P2, s.sale_prompt) + [s.sale_sell]),
-    ("lose-sea-battle", "surrender at sea: lost",
-     L1_WIN + "1 1 2", P1 + upto(P2, s.battle_prompt) + [s.battle_surrender]),
-    ("lose-buried-chest", "keeping the buried chest: the cannibals",
-     L1_WIN + "1 1 1 1 2", P1 + upto(P2, s.chest_prompt) + [s.chest_keep]),
-    ("lose-horse", "not feeding the horse: the cannibals catch the hero",
-     L1_WIN + L2_WIN + "2", P1 + P2 + upto(P3, s.horse_prompt) + [s.horse_refuse]),
-    ("lose-stone", "not reading the sheet: left on the island",
-     L1_WIN + L2_WIN + "1 2", P1 + P2 + upto(P3, s.stone_prompt) + [s.stone_refuse]),
-    ("lose-warlord", "a wrong equation answer (the right side, 300): killed",
-     L1_WIN + L2_WIN + "1 1 300", P1 + P2 + upto(P3, s.warlord_prompt) + [s.warlord_wrong]),
+    loss("lose-door", "a wrong door answer: the zombie", s.door_prompt, "2", s.door_wrong),
+    loss("lose-wizard", "a wrong wizard answer: the wizard kills the hero",
+         s.wizard_prompt, "248", s.wizard_wrong),
+    loss("lose-dragon-puzzle", "a wrong count of fireballs: the dragon burns the hero",
+         s.dragon_prompt, "108", s.dragon_wrong),
+    loss("lose-assassin", "a wrong assassin answer: killed, and the run ends with no last pause",
+         s.assassin_prompt, "30", s.assassin_wrong),
+    loss("lose-castle", "castle answer 2: the hero moves away and the assassin kills him",
+         s.castle_prompt, "2", s.castle_flee),
+    loss("lose-box-throw", "box answer 1: the broken box lets a monster eat the hero",
+         s.box_prompt, "1", s.box_throw),
+    loss("lose-box-swallow", "box answer 2: the hero chokes, and the castle's flight never shows",
+         s.box_prompt, "2", s.box_swallow),
+    loss("lose-dragon-fight", "fight answer 2: the blow to the stomach kills the hero",
+         s.fight_prompt, "2", s.fight_stomach),
+    loss("lose-sale", "selling the chest: the run ends on that text, no line break, no pause",
+         s.sale_prompt, "2", s.sale_sell),
+    loss("lose-sea-battle", "surrender at sea: lost", s.battle_prompt, "2", s.battle_surrender),
+    loss("lose-buried-chest", "keeping the buried chest: the cannibals",
+         s.chest_prompt, "2", s.chest_keep),
+    loss("lose-horse", "not feeding the horse: the cannibals catch the hero",
+         s.horse_prompt, "2", s.horse_refuse),
+    loss("lose-stone", "not reading the sheet: left on the island",
+         s.stone_prompt, "2", s.stone_refuse),
+    loss("lose-warlord", "a wrong equation answer (the right side, 300): killed",
+         s.warlord_prompt, "300", s.warlord_wrong),
 ]
 
 CASES = [row(name, about, answers, path, example=True)
@@ -201,35 +247,37 @@ CASES += [
     row("reads-win", "the winning answers: 30, 39 and 16 lines for levels 1 to 3",
         WIN_ANSWERS, WIN, after=UNREAD),
     row("reads-other-answers", "3 at every choice: 30 lines, then 34 in level 2 and 14 in level 3",
-        "6 284 72 35 1 3 / 3 3 3 3 3 / 3 3 10", P1 + P2_ALL_OTHER + P3_ALL_OTHER, after=UNREAD),
+        answers_on(P1 + P2_ALL_OTHER + P3_ALL_OTHER,
+                {q: "3" for q in questions(P2 + P3) if q is not s.warlord_prompt}),
+        P1 + P2_ALL_OTHER + P3_ALL_OTHER, after=UNREAD),
     row("castle-7", "castle answer 7: level 1 reads 23 lines and level 2 follows the prompt",
-        "6 284 72 35 7 / 1 1 1 1 1 / 1 1 10", P1_CASTLE_OTHER + P2 + P3),
+        answers_on(P1_CASTLE_OTHER + P2 + P3, {s.castle_prompt: "7"}), P1_CASTLE_OTHER + P2 + P3),
     row("box-4", "box answer 4: level 1 reads 26 lines and level 2 follows the prompt",
-        "6 284 72 35 1 4 / 1 1 1 1 1 / 1 1 10", P1_BOX_OTHER + P2 + P3),
+        answers_on(P1_BOX_OTHER + P2 + P3, {s.box_prompt: "4"}), P1_BOX_OTHER + P2 + P3),
     row("door-fraction", "door answer 6.5 loses; level 1 reads 11 lines",
-        "6.5", upto(P1, s.door_prompt) + [s.door_wrong], after=UNREAD),
+        *answered(s.door_prompt, "6.5", s.door_wrong), after=UNREAD),
     row("assassin-140", "assassin answer 140 loses; level 1 reads 20 lines and no last pause",
-        "6 284 72 140", upto(P1, s.assassin_prompt) + [s.assassin_wrong], after=UNREAD),
+        *answered(s.assassin_prompt, "140", s.assassin_wrong), after=UNREAD),
 
     # Answers that pass a choice by: no text of their own, the story goes on.
     row("fight-3", "fight answer 3: no fight text, on to the reward",
-        L1_WIN + "3 1 1 1 1 / 1 1 10", P1 + without(P2, s.fight_head) + P3),
+        *passed_by(s.fight_prompt, "3", s.fight_head)),
     row("fight-0", "fight answer 0: no fight text, on to the reward",
-        L1_WIN + "0 1 1 1 1 / 1 1 10", P1 + without(P2, s.fight_head) + P3),
+        *passed_by(s.fight_prompt, "0", s.fight_head)),
     row("fight-negative", "fight answer -1: no fight text, on to the reward",
-        L1_WIN + "-1 1 1 1 1 / 1 1 10", P1 + without(P2, s.fight_head) + P3),
+        *passed_by(s.fight_prompt, "-1", s.fight_head)),
     row("fight-fraction", "fight answer 1.5: no fight text, on to the reward",
-        L1_WIN + "1.5 1 1 1 1 / 1 1 10", P1 + without(P2, s.fight_head) + P3),
+        *passed_by(s.fight_prompt, "1.5", s.fight_head)),
     row("sale-3", "sale answer 3: no chest text, one pause, on to the voyage",
-        L1_WIN + "1 3 1 1 1 / 1 1 10", P1 + without(P2, s.sale_open) + P3),
+        *passed_by(s.sale_prompt, "3", s.sale_open)),
     row("tiger-7", "tiger answer 7: no success line, on into the forest",
-        L1_WIN + "1 1 1 7 1 / 1 1 10", P1 + without(P2, s.tiger_fire) + P3),
+        *passed_by(s.tiger_prompt, "7", s.tiger_fire)),
     row("chest-3", "buried chest answer 3: level 3 starts right after the answer",
-        L1_WIN + "1 1 1 1 3 / 1 1 10", P1 + without(P2, s.chest_break) + P3),
+        *passed_by(s.chest_prompt, "3", s.chest_break)),
     row("horse-5", "horse answer 5: no taming line, past the cannibals",
-        L1_WIN + L2_WIN + "5 1 10", P1 + P2 + without(P3, s.horse_feed)),
+        *passed_by(s.horse_prompt, "5", s.horse_feed)),
     row("stone-0", "stone answer 0: no portal line, on to the home town",
-        L1_WIN + L2_WIN + "1 0 10", P1 + P2 + without(P3, s.stone_read)),
+        *passed_by(s.stone_prompt, "0", s.stone_read)),
 
     # Forms of an answer: the number counts, not how it is typed.
     row("door-decimal", "door answer 6.0 opens the door", "6.0 0",
@@ -259,19 +307,15 @@ CASES += [
 
     # Answers that stop the run: the report follows the prompt.
     row("level1-not-a-number", "door answer abc: run-time error 106",
-        "abc", upto(P1, s.door_prompt), report=s.stopped_in("level1", 106), after=UNREAD),
+        *answered(s.door_prompt, "abc"), report=s.stopped_in("level1", 106), after=UNREAD),
     row("level1-overflow", "door answer 1e400: run-time error 205",
-        "1e400", upto(P1, s.door_prompt), report=s.stopped_in("level1", 205), after=UNREAD),
+        *answered(s.door_prompt, "1e400"), report=s.stopped_in("level1", 205), after=UNREAD),
     row("level2-not-a-number", "sea battle answer abc: run-time error 106",
-        L1_WIN + "1 1 abc", P1 + upto(P2, s.battle_prompt),
-        report=s.stopped_in("level2", 106), after=UNREAD),
+        *answered(s.battle_prompt, "abc"), report=s.stopped_in("level2", 106), after=UNREAD),
     row("level2-overflow", "sea battle answer 1e400: run-time error 205",
-        L1_WIN + "1 1 1e400", P1 + upto(P2, s.battle_prompt),
-        report=s.stopped_in("level2", 205), after=UNREAD),
+        *answered(s.battle_prompt, "1e400"), report=s.stopped_in("level2", 205), after=UNREAD),
     row("level3-not-a-number", "warlord answer abc: run-time error 106",
-        L1_WIN + L2_WIN + "1 1 abc", P1 + P2 + upto(P3, s.warlord_prompt),
-        report=s.stopped_in("level3", 106), after=UNREAD),
+        *answered(s.warlord_prompt, "abc"), report=s.stopped_in("level3", 106), after=UNREAD),
     row("level3-overflow", "warlord answer 1e400: run-time error 205",
-        L1_WIN + L2_WIN + "1 1 1e400", P1 + P2 + upto(P3, s.warlord_prompt),
-        report=s.stopped_in("level3", 205), after=UNREAD),
+        *answered(s.warlord_prompt, "1e400"), report=s.stopped_in("level3", 205), after=UNREAD),
 ]

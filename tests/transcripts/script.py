@@ -13,7 +13,7 @@ either end of a literal belongs to it).  A block is a list of steps:
 
 Input is not echoed, so pauses and answers add nothing to the output.  Each
 helper takes the hero's name, also where its texts do not use it.  The
-docstring of a block gives its step labels and the answer that leads into it.
+docstring of a block says what it tells and the answer that leads into it.
 Blocks that end in "Game over" are the last ones of their path.
 """
 
@@ -52,7 +52,7 @@ def show_line(*pieces):
 
 
 def opening(name):
-    """0-01 .. 0-06: name prompt, greeting, strength."""
+    """The name prompt, the greeting, the strength."""
     return [
         show_text(b"Vuvedi imeto na geroq si: "),
         ASK_NAME,
@@ -63,11 +63,16 @@ def opening(name):
     ]
 
 
+def name_prompt():
+    """The game's first text, which asks for the hero's name."""
+    return opening(b"")[0]
+
+
 # Level 1 ---------------------------------------------------------------------
 
 
 def level1_start(name):
-    """1-01 .. 1-12: heading, first fight, the locked chest."""
+    """The heading, the first fight, the locked chest."""
     return [
         show_line(b"Nivo 1"), PAUSE,
         show_line(name, b" sreshtna oponent."), PAUSE,
@@ -79,7 +84,7 @@ def level1_start(name):
 
 
 def door_prompt(name):
-    """1-13, 1-14: the door puzzle (6)."""
+    """The door puzzle (6)."""
     return [
         show_text(name, b" nameri taina vrata na edno durvo, no na neq ima kliuch sus zadacha 2-(-2)+2="),
         ASK,
@@ -87,7 +92,7 @@ def door_prompt(name):
 
 
 def door_wrong(name):
-    """1-16 .. 1-24: any answer but 6; Game over."""
+    """Door answer not 6: the zombie; Game over."""
     return [
         show_line(name, b" ne moja da otvori vratata poneje otgovora beshe greshen."), PAUSE,
         show_line(b"dokato ", name, b" se razhojdashe go napadna zombi!"), PAUSE,
@@ -97,21 +102,21 @@ def door_wrong(name):
 
 
 def door_right(name):
-    """1-26, 1-27: answer 6."""
+    """Door answer 6."""
     return [
         show_line(name, b" otvori vratata i vleze v tunel."), PAUSE,
     ]
 
 
 def tunnel(name):
-    """1-28, 1-29."""
+    """The monster in the tunnel."""
     return [
         show_line(name, b" go napadna chudovishte v tunela, no toi uspq da izbqga."), PAUSE,
     ]
 
 
 def wizard_prompt(name):
-    """1-30, 1-31: the wizard puzzle (284)."""
+    """The wizard puzzle (284)."""
     return [
         show_text(name, b" sreshtna magiosnik koito kaza che shte go ubie ako ne mu reshi slednata zadacha: (12*12)+(13*13)+(14*14)-(15*15)="),
         ASK,
@@ -119,7 +124,7 @@ def wizard_prompt(name):
 
 
 def wizard_wrong(name):
-    """1-33 .. 1-37: any answer but 284; Game over."""
+    """Wizard answer not 284; Game over."""
     return [
         show_line(name, b" sgreshi i magiosnika go ubi!"), PAUSE,
         show_line(name, b" zagubi igrata :( ."), PAUSE,
@@ -127,7 +132,7 @@ def wizard_wrong(name):
 
 
 def wizard_right(name):
-    """1-39 .. 1-42: answer 284."""
+    """Wizard answer 284."""
     return [
         show_line(name, b" izpolzva kalkulator, zashtoto go marzi da smqta i otgovori pravilno :D ."), PAUSE,
         show_line(b" magiosnika mu blagodari i si trugna."), PAUSE,
@@ -135,7 +140,7 @@ def wizard_right(name):
 
 
 def dragon_prompt(name):
-    """1-43, 1-44: the dragon puzzle (72)."""
+    """The dragon puzzle (72)."""
     return [
         show_text(b"dokato ", name, b" se razhojdashe sreshtna drakon koito zapochna da go celi s ogneni topki - 12 ogneni topki za 1.5 min, tai kato ", name, b" imashe poznaniq po drakonologiq toi znaeshe che drakonite se iztoshtavat za 9 min, kolko topki shte iztrelq drakona za 9 min = "),
         ASK,
@@ -143,7 +148,7 @@ def dragon_prompt(name):
 
 
 def dragon_wrong(name):
-    """1-46 .. 1-50: any answer but 72; Game over."""
+    """Dragon answer not 72; Game over."""
     return [
         show_line(name, b" ne uspq i beshe izgoren ot drakona!"), PAUSE,
         show_line(name, b" zagubi igrata :( ."), PAUSE,
@@ -151,14 +156,14 @@ def dragon_wrong(name):
 
 
 def dragon_right(name):
-    """1-52, 1-53: answer 72."""
+    """Dragon answer 72."""
     return [
         show_line(name, b" izchisli kolko e kapaciteta na drakona i go ubi dokato e izmoren."), PAUSE,
     ]
 
 
 def cave(name):
-    """1-54 .. 1-61: the cave, the sword, the assassin's challenge."""
+    """The cave, the sword, the assassin's challenge."""
     return [
         show_line(b"dokato ", name, b" se razhojdashe nameri peshtera, i reshi da ne vliza :D ."), PAUSE,
         show_line(name, b" nameri mech pred peshterata koito mu dava bonus sila: sila +20 ."), PAUSE,
@@ -168,7 +173,7 @@ def cave(name):
 
 
 def assassin_prompt(name):
-    """1-62, 1-63: the assassin puzzle (35)."""
+    """The assassin puzzle (35)."""
     return [
         show_text(b"eto q i neq 2x+2x=y, ako y = silata na ", name, b" to x="),
         ASK,
@@ -176,7 +181,7 @@ def assassin_prompt(name):
 
 
 def assassin_wrong(name):
-    """1-65 .. 1-68: any answer but 35; Game over with no pause after the last line."""
+    """Assassin answer not 35; Game over with no pause after the last line."""
     return [
         show_line(name, b" sgreshi i ubieca go ubi"), PAUSE,
         show_line(name, b" zagubi igrata :( ."),
@@ -184,7 +189,7 @@ def assassin_wrong(name):
 
 
 def assassin_right(name):
-    """1-70 .. 1-75: answer 35."""
+    """Assassin answer 35."""
     return [
         show_line(name, b" pozna i specheli i za tova ubieca reshi da go ubie!"), PAUSE,
         show_line(b"ubieca ne uspq da ubie ", name, b"."), PAUSE,
@@ -193,7 +198,7 @@ def assassin_right(name):
 
 
 def castle_prompt(name):
-    """1-76, 1-77: the castle choice (1 explore, 2 move away)."""
+    """The castle choice (1 explore, 2 move away)."""
     return [
         show_text(name, b" vidq na blizo zamuk, kakvo izbira ", name, b" da pravi 1(da razgleda zamuka) 2(da se otdalechi)? = "),
         ASK,
@@ -201,7 +206,7 @@ def castle_prompt(name):
 
 
 def castle_explore(name):
-    """1-79 .. 1-82: castle answer 1."""
+    """Castle answer 1."""
     return [
         show_line(name, b" vleze v zamuka i razgleda naokolu, i nameri kutiika."), PAUSE,
         show_line(b"kakvo izbira ", name, b" da pravi s kutiikata ?"), PAUSE,
@@ -209,7 +214,7 @@ def castle_explore(name):
 
 
 def box_prompt(name):
-    """1-83, 1-84: the box choice (1 throw, 2 swallow, 3)."""
+    """The box choice (1 throw, 2 swallow, 3)."""
     return [
         show_text(b"1(da q izhvurli), 2(da q glatne),3...? = "),
         ASK,
@@ -217,7 +222,7 @@ def box_prompt(name):
 
 
 def box_throw(name):
-    """1-86 .. 1-90: box answer 1; Game over."""
+    """Box answer 1; Game over."""
     return [
         show_line(name, b" hvurli kutiikata i q schupi, sled koeto beshe izqden ot nqkakvo chudovishte!"), PAUSE,
         show_line(name, b" zagubi igrata :( ."), PAUSE,
@@ -225,7 +230,7 @@ def box_throw(name):
 
 
 def box_swallow(name):
-    """1-92 .. 1-96: box answer 2; Game over."""
+    """Box answer 2; Game over."""
     return [
         show_line(name, b" se zadavi s kutiikata i zagina!"), PAUSE,
         show_line(name, b" zagubi igrata :( ."), PAUSE,
@@ -233,7 +238,7 @@ def box_swallow(name):
 
 
 def box_give(name):
-    """1-98 .. 1-105: box answer 3; the portal out of level 1."""
+    """Box answer 3; the portal out of level 1."""
     return [
         show_line(name, b" predi da izbere kakvo da napravi vidq chudovishte da go priblijava i mu dade kutiikata."), PAUSE,
         show_line(b"chudovishteto izglejda e blagodarno"), PAUSE,
@@ -243,7 +248,7 @@ def box_give(name):
 
 
 def castle_flee(name):
-    """1-107 .. 1-113: castle answer 2; Game over."""
+    """Castle answer 2; Game over."""
     return [
         show_line(name, b" izbqga nadalech ot zamuka."), PAUSE,
         show_line(name, b" beshe ubit ot ubieca ot predi malko!"), PAUSE,
@@ -255,7 +260,7 @@ def castle_flee(name):
 
 
 def level2_start(name):
-    """2-01 .. 2-18: the cave and the dragon."""
+    """The cave and the dragon."""
     return [
         show_line(b"dobre doshal ", name, b" v nivo 2"), PAUSE,
         show_line(b"portala vi otvede v peshtera"), PAUSE,
@@ -270,7 +275,7 @@ def level2_start(name):
 
 
 def fight_prompt(name):
-    """2-19, 2-20: the dragon fight (1 head, 2 stomach)."""
+    """The dragon fight (1 head, 2 stomach)."""
     return [
         show_text(b"izberete si 1 ili 2:"),
         ASK,
@@ -278,21 +283,21 @@ def fight_prompt(name):
 
 
 def fight_head(name):
-    """2-22, 2-23: fight answer 1."""
+    """Fight answer 1."""
     return [
         show_line(b"vie pobedihte protivnika s edin udar!"), PAUSE,
     ]
 
 
 def fight_stomach(name):
-    """2-25 .. 2-27: fight answer 2; Game over."""
+    """Fight answer 2; Game over."""
     return [
         show_line(b"v opita si da nanesete udar v stomaha vie bqhte ubiti!"), PAUSE,
     ]
 
 
 def reward(name):
-    """2-28 .. 2-31: the gold and the key."""
+    """The gold and the key."""
     return [
         show_text(b"kato nagrada pechelite 10 zlato"), PAUSE,
         show_text(b"s tezi 10 zlato ", name, b" si kupi misteriozen kliuch"), PAUSE,
@@ -300,7 +305,7 @@ def reward(name):
 
 
 def sale_prompt(name):
-    """2-32 .. 2-37: the sale choice (1 open the chest, 2 sell it)."""
+    """The sale choice (1 open the chest, 2 sell it)."""
     return [
         show_text(b"kakvo shte napravite sega,imate 2 opcii"), PAUSE,
         show_text(b"1-da otvorite sanduka ot nivo 1 i da vidite kakvo ima v nego"), PAUSE,
@@ -310,28 +315,28 @@ def sale_prompt(name):
 
 
 def sale_open(name):
-    """2-39, 2-40: sale answer 1."""
+    """Sale answer 1."""
     return [
         show_text(b"chestito,v sanduka namerihte stara karta na sakrovishte i ognen mech "), PAUSE,
     ]
 
 
 def sale_sell(name):
-    """2-42, 2-43: sale answer 2; Game over with no pause and no line break."""
+    """Sale answer 2; Game over with no pause and no line break."""
     return [
         show_text(b"vie zagubihte igrata,ne trqbvashe da go prodavate"),
     ]
 
 
 def sale_after(name):
-    """2-44: the pause after the sale choice, for every answer but 2."""
+    """The pause after the sale choice, for every answer but 2."""
     return [
         PAUSE,
     ]
 
 
 def voyage(name):
-    """2-45 .. 2-52: the voyage and the enemy ship."""
+    """The voyage and the enemy ship."""
     return [
         show_text(b"i taka ", name, b" potegli kum novo prikliuchenie v tursene na sakrovishteto"), PAUSE,
         show_text(b"otpravqiki se kum destinaciqta vie trqbva da patuvate s korab"), PAUSE,
@@ -341,7 +346,7 @@ def voyage(name):
 
 
 def battle_prompt(name):
-    """2-53 .. 2-57: the sea battle (1 attack, 2 surrender)."""
+    """The sea battle (1 attack, 2 surrender)."""
     return [
         show_line(b"kakvo shte napravite sega??"), PAUSE,
         show_line(b"1-shte zaredite orudiqta i shte atakuvate"),
@@ -351,21 +356,21 @@ def battle_prompt(name):
 
 
 def battle_attack(name):
-    """2-59, 2-60: battle answer 1."""
+    """Battle answer 1."""
     return [
         show_line(b"vie potopihte vraga si i produljavate po putq si"), PAUSE,
     ]
 
 
 def battle_surrender(name):
-    """2-62 .. 2-64: battle answer 2; Game over."""
+    """Battle answer 2; Game over."""
     return [
         show_line(b"vie zagubihte,bahti bota"), PAUSE,
     ]
 
 
 def tiger_prompt(name):
-    """2-65 .. 2-72: the island, the tigers, the prompt to press 1."""
+    """The island, the tigers, the prompt to press 1."""
     return [
         show_line(b"stignahte do nepoznatiq ostrov i slqzohte ot koraba"), PAUSE,
         show_line(b"predi da vleznete v gorata vi obgradiha tigri "), PAUSE,
@@ -376,14 +381,14 @@ def tiger_prompt(name):
 
 
 def tiger_fire(name):
-    """2-74, 2-75: tiger answer 1."""
+    """Tiger answer 1."""
     return [
         show_line(b"vie uspqhte,progonihte gi i produljavate napred"), PAUSE,
     ]
 
 
 def forest(name):
-    """2-76 .. 2-89: the forest, the old tree, the digging."""
+    """The forest, the old tree, the digging."""
     return [
         show_line(b"veche navlizate v gorata"), PAUSE,
         show_line(b"namirate ogromno durvo,koeto izglejda mnogo staro"), PAUSE,
@@ -396,7 +401,7 @@ def forest(name):
 
 
 def chest_prompt(name):
-    """2-90 .. 2-93: the buried chest (1 break it open, 2 keep it)."""
+    """The buried chest (1 break it open, 2 keep it)."""
     return [
         show_line(b"vzimate sanduka,no nqmate kliuch zada go otvorite,kakvo shte pravite"),
         show_line(b"1-shte go razbiete s kirkata"),
@@ -406,7 +411,7 @@ def chest_prompt(name):
 
 
 def chest_break(name):
-    """2-95 .. 2-97: chest answer 1; no pause after the last line."""
+    """Chest answer 1; no pause after the last line."""
     return [
         show_line(b"vie uspeshno otvorihte sanduka,no tova koeto toi sudurja e pismo s text,koito glasi:"), PAUSE,
         show_line(b"EVALA,vie uspeshno minahte levela!"),
@@ -414,7 +419,7 @@ def chest_break(name):
 
 
 def chest_keep(name):
-    """2-99 .. 2-103: chest answer 2; Game over."""
+    """Chest answer 2; Game over."""
     return [
         show_line(b"dokato se vrushtate kum koraba s sunduka v ruka bez da vidite popadate v kapan i ste zaloveni ot chovekoqdci koito vi izqjdat"), PAUSE,
         show_line(b"vie zagubihte igrata :( ."), PAUSE,
@@ -425,14 +430,14 @@ def chest_keep(name):
 
 
 def level3_start(name):
-    """3-01, 3-02."""
+    """The heading of level 3."""
     return [
         show_line(b"Vie se namirate v nivo 3"), PAUSE,
     ]
 
 
 def horse_prompt(name):
-    """3-03, 3-04: the horse choice (1 feed it, 2 do not)."""
+    """The horse choice (1 feed it, 2 do not)."""
     return [
         show_text(b"Hodeiki iz ostrova,na koito se namirash otkrivash kon,za da mojesh da go opitomish trqbva da go nahranish,vijdash nablizo qbulkovo durvo,iskash li dago nahranish : 1 da , 2 ne"),
         ASK,
@@ -440,14 +445,14 @@ def horse_prompt(name):
 
 
 def horse_feed(name):
-    """3-06, 3-07: horse answer 1."""
+    """Horse answer 1."""
     return [
         show_line(b"Ti nahrani konq i go opitomi,s tova uvelichi burzinata si"), PAUSE,
     ]
 
 
 def horse_refuse(name):
-    """3-09 .. 3-13: horse answer 2; Game over."""
+    """Horse answer 2; Game over."""
     return [
         show_line(b"Ti izbirash da ne opitomish konq"), PAUSE,
         show_line(b"Dokato se razhojdash te podgoniha kanibali,poradi tova che ne ti dostiga burzina te te nastigat i ubivat"), PAUSE,
@@ -455,7 +460,7 @@ def horse_refuse(name):
 
 
 def night(name):
-    """3-14 .. 3-23: past the cannibals, the sheet, the night."""
+    """Past the cannibals, the sheet, the night."""
     return [
         show_line(b"Ti produljavash s konq si i preodolqvash kanibalite poradi burzinata si"), PAUSE,
         show_line(b"Dokato obikalqsh ostrova chudeiki se kak da se izmuknesh ti otkrivash neobiknoven duner,poglejdash vutre v nego i otkrivash list s nepoznati simvoli"), PAUSE,
@@ -466,7 +471,7 @@ def night(name):
 
 
 def stone_prompt(name):
-    """3-24, 3-25: the stone choice (1 read the sheet, 2 do not)."""
+    """The stone choice (1 read the sheet, 2 do not)."""
     return [
         show_text(b"Otvarqiki go ti vijdash edin ot skupocennite kamuni,koito sveti po-silno ot drugite,vzimash lista i kamuka,kogato priblijish lista kum kamuka,zabelqzvash che otrajenieto na lista v kamuka e razlichno ot normalnoto,veche teksta se raz4ida,iskash li da go prochetesh: 1 da , 2 ne"),
         ASK,
@@ -474,21 +479,21 @@ def stone_prompt(name):
 
 
 def stone_read(name):
-    """3-27, 3-28: stone answer 1."""
+    """Stone answer 1."""
     return [
         show_line(b"Pred teb se otvarq portal i ti minavash prez nego,namirash se v poznata teritoriq"), PAUSE,
     ]
 
 
 def stone_refuse(name):
-    """3-30 .. 3-32: stone answer 2; Game over."""
+    """Stone answer 2; Game over."""
     return [
         show_line(b"Ostavash na ostrova do kraq na jivota si"), PAUSE,
     ]
 
 
 def home_town(name):
-    """3-33 .. 3-38: the home town under attack, the capture."""
+    """The home town under attack, the capture."""
     return [
         show_line(b"Razbirash che se namirash v svoq roden grad,no ima neshto neobichaino,gradut e napadnat"), PAUSE,
         show_line(b"Navsqkude ima jertvi,kushtite sa opojareni,ima voiski navsqkude"), PAUSE,
@@ -497,7 +502,7 @@ def home_town(name):
 
 
 def warlord_prompt(name):
-    """3-39, 3-40: the warlord's equation (10)."""
+    """The warlord's equation (10)."""
     return [
         show_text(b"Po vreme na pregovorite s nego ti kazvash,che si gotov na vsichko,za da spasish grada si,voenonachalnika uchuden ti predlaga da mu reshish edna zadacha: 60x-(3x*10)=1034-734"),
         ASK,
@@ -505,21 +510,21 @@ def warlord_prompt(name):
 
 
 def warlord_right(name):
-    """3-42, 3-43: answer 10."""
+    """Warlord answer 10."""
     return [
         show_line(b"Bravo ti uspq da spasish grada si"), PAUSE,
     ]
 
 
 def warlord_wrong(name):
-    """3-45 .. 3-47: any answer but 10; Game over."""
+    """Warlord answer not 10; Game over."""
     return [
         show_line(b"Ti sgreshi i beshe ubit"), PAUSE,
     ]
 
 
 def ending(name):
-    """3-48, 3-49: the won game."""
+    """The won game."""
     return [
         show_line(b"Chestito ti specheli igrata"), PAUSE,
     ]

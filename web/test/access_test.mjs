@@ -52,8 +52,8 @@ const nextFrames = (page) => page.evaluate(() =>
 
 const sameList = (got, want, what) => equal(JSON.stringify(got, null, 1), JSON.stringify(want, null, 1), what);
 
-/** The first line typed in level 2 of a game, and a few lines on. */
-const inLevel2 = (game) => game.chunks.findIndex((chunk) => chunk.includes("Nivo 2")) + 5;
+/** A line a few lines into level 2 of a game. */
+const inLevel2 = (game) => game.levels[1] + 5;
 
 /** What reading the screen line by line gives after line `count`: each run
     of the game's text and each typed line, folded, in order. */

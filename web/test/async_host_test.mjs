@@ -8,12 +8,12 @@
 // the transcript models say of the same game.
 //
 //   node web/test/async_host_test.mjs build/web/igra.wasm
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { WasiHost } from "../wasi.mjs";
+import { typedGame } from "./page_kit.mjs";
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const module = await WebAssembly.compile(fs.readFileSync(process.argv[2] ?? "build/web/igra.wasm"));
@@ -49,21 +49,19 @@ async function run(input, waiting) {
   return { status, output: Buffer.concat(out), awaited };
 }
 
-/** What the game reads each line of the answer file `name` for, by the models. */
-function modelAwaited(name) {
-  const script = path.join(top, "tests/support/typed_games.py");
-  return JSON.parse(execFileSync("python3", [script, name.replace(/\.txt$/, "")], { encoding: "utf8" })).awaited;
-}
-
 const examples = path.join(top, "examples");
-const rest = (name) => fs.readFileSync(path.join(examples, name)).subarray(5);  // after "Ivan\n"
+const win = fs.readFileSync(path.join(examples, "win.txt"));
+const model = typedGame("win");
+// Lines of a game from the models, each ended by LF.
+const typed = (lines) => Buffer.from(lines.map((line) => `${line}\n`).join(""));
 const cases = [
   ...fs.readdirSync(examples).filter((name) => name.endsWith(".txt"))
     .map((name) => [name, fs.readFileSync(path.join(examples, name))]),
   // A name that makes the allocator grow memory while reads wait.
-  ["a 3 MB name", Buffer.concat([Buffer.alloc(3_000_000, "N"), Buffer.from("\n"), rest("win.txt")])],
-  ["letters at a question (106)", Buffer.from("Ivan\n\n\n\n\n\n\n\n\nabc\n")],
-  ["input ends at a question", Buffer.from("Ivan\n\n\n")],
+  ["a 3 MB name", Buffer.concat([Buffer.alloc(3_000_000, "N"), win.subarray(win.indexOf(10))])],
+  ["letters at a question (106)", typed(typedGame("letters").lines)],
+  // The opening's lines only: level 1 runs to its first question, which finds no number.
+  ["input ends at a question", typed(model.lines.slice(0, model.levels[0]))],
 ];
 
 let failed = 0;
@@ -72,7 +70,7 @@ for (const [name, input] of cases) {
   const atOnce = await run(input, false);
   let same = waited.status === atOnce.status && waited.output.equals(atOnce.output);
   if (name.endsWith(".txt")) {
-    const expected = modelAwaited(name);
+    const expected = typedGame(name.replace(/\.txt$/, "")).awaited;
     if (waited.awaited.join() !== expected.join()) {
       same = false;
       console.log(`  read for: ${waited.awaited.join()}\n  models:   ${expected.join()}`);

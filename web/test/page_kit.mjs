@@ -13,9 +13,12 @@ import path from "node:path";
 import { settled, top } from "./browser.mjs";
 
 /** A game from the transcript models (tests/support/typed_games.py): its
-    typed lines, what the game reads each for ("name", "pause", "number"),
-    the chunks the game writes before the first and after each, its status,
-    and for a stopped run the pattern of its report. */
+    typed `lines`, `awaited`: what the game reads each for ("name", "pause",
+    "number"), the `chunks` the game writes before the first and after
+    each, `levels`: the index of the first line each level reads (levels 1,
+    2 and 3, as far as the game goes), `questions`: the indexes of the lines
+    that answer a question, its `status`, and for a stopped run the pattern
+    of its `report`. */
 export function typedGame(ending, { hero = "Ivan", answers } = {}) {
   const args = [path.join(top, "tests/support/typed_games.py"), "--hero", hero, ending];
   if (answers) args.push(answers);

@@ -71,9 +71,9 @@ function withBlankLines(game, at, count) {
 
 const win = typedGame("win");
 // The line that answers the door's puzzle, the first question.
-const doorAnswer = win.chunks.findIndex((chunk) => chunk.endsWith("2-(-2)+2="));
-// The opening reads 3 lines and level 1 30: line 38 is typed in level 2.
-const inLevel2 = 3 + 30 + 5;
+const doorAnswer = win.questions[0];
+// A line typed in level 2, a few lines after its start.
+const inLevel2 = win.levels[1] + 5;
 
 const examples = fs.readdirSync(path.join(top, "examples")).filter((name) => name.endsWith(".txt")).sort();
 const winFile = fs.readFileSync(path.join(top, "examples/win.txt"));
