@@ -50,6 +50,21 @@ async function takeHeard(page) {
 const nextFrames = (page) => page.evaluate(() =>
   new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
+/** Every control in sight is a touch target of at least 44 by 44 CSS
+    pixels, within the screen's width. */
+async function touchTargets(page, what) {
+  const boxes = await page.locator("button:visible, input:visible").evaluateAll((nodes) => nodes.map((node) => {
+    const box = node.getBoundingClientRect();
+    return { id: node.id, left: box.left, right: box.right, width: box.width, height: box.height };
+  }));
+  const width = page.viewportSize().width;
+  for (const box of boxes) {
+    check(box.width >= 44 && box.height >= 44, `${what}: #${box.id} is ${box.width} x ${box.height} px`);
+    check(box.left >= 0 && box.right <= width, `${what}: #${box.id} within the screen`);
+  }
+  check(boxes.length >= 4, `${what}: ${boxes.length} controls in sight`);
+}
+
 const sameList = (got, want, what) => equal(JSON.stringify(got, null, 1), JSON.stringify(want, null, 1), what);
 
 /** A line a few lines into level 2 of a game. */
@@ -181,11 +196,7 @@ const cases = {
     console.log(`      a won game on a phone: ${taps} taps on Continue, ${typed} lines typed, ` +
       `the keyboard opened ${openings} times`);
     check(openings <= typed, `phone: the keyboard opened ${openings} times for ${typed} typed lines`);
-    for (const control of ["#new-game", "#open", "#save-answers", "#save-transcript"]) {
-      const box = await page.locator(control).boundingBox();
-      check(box && box.height >= 44 && box.width >= 44, `${control}: a touch target of at least 44 px`);
-      check(box && box.x >= 0 && box.x + box.width <= 390, `${control}: within the screen`);
-    }
+    await touchTargets(page, "phone at the end");
     await page.tap("#new-game");
     await settled(page);
     equal(await shownText(page), game.chunks[0], "phone: New game by touch");
@@ -196,10 +207,7 @@ const cases = {
     await page.keyboard.type(game.lines[0]);
     await page.keyboard.press("Enter");
     await settled(page);
-    for (const box of ["#continue", "#line"]) {
-      const { height, width } = await page.locator(box).boundingBox();
-      check(height >= 44 && width >= 44, `${box}: a touch target of at least 44 px (${width} x ${height})`);
-    }
+    await touchTargets(page, "phone at a pause");
     for (let i = 1; game.awaited[i] === "pause"; i++) {
       await page.tap("#continue");
       await settled(page);
