@@ -33,11 +33,15 @@ EXAMPLES = HERE.parent / "examples"
 
 WIN_ANSWERS = levels.split_answers(levels.WIN_ANSWERS)
 
-# How long the player thinks before typing the name at a non-blocking
-# standard input, and the share of that time the game may use the CPU
-# meanwhile: waiting must not spin.
+# How long the player thinks before typing at a non-blocking standard
+# input, and the share of that time the game may use the CPU meanwhile:
+# waiting must not spin.
 THINK_SECONDS = 1.0
 MOST_BUSY = 0.2
+
+# How long a game has to end once its input has ended; one that runs on
+# past that spins on the end of its input.
+END_SECONDS = 5.0
 
 
 def winning_game(name):
@@ -68,6 +72,15 @@ def pipe_plan(lines, chunks, eol):
     return plan, b"".join(chunks)
 
 
+def spin_problems(outcome, waited_for):
+    """The problem of a game that used the CPU while it waited, as
+    run_lines measured it (Outcome.busy), for `waited_for`."""
+    if outcome.busy is None or outcome.busy <= MOST_BUSY:
+        return []
+    return [f"while it waited {THINK_SECONDS} s for {waited_for} the game used the CPU "
+            f"{outcome.busy:.0%} of the time (at most {MOST_BUSY:.0%}): it spins"]
+
+
 # Cases ------------------------------------------------------------------------
 
 
@@ -81,12 +94,23 @@ def one_line_at_a_time(eol, nonblocking=False):
         outcome = blackbox.run_lines(target, plan, final, nonblocking_stdin=nonblocking,
                                      pause=0.005 if nonblocking else 0,
                                      think=THINK_SECONDS if nonblocking else 0)
-        if outcome.busy is not None and outcome.busy > MOST_BUSY:
-            outcome.problems.append(
-                f"while it waited {THINK_SECONDS} s for the name the game used the CPU "
-                f"{outcome.busy:.0%} of the time (at most {MOST_BUSY:.0%}): it spins")
-        return outcome.check(0)
+        return outcome.check(0) + spin_problems(outcome, "the name")
     return run
+
+
+def nonblocking_end_at_question(target):
+    """Refused reads, then the end of input at the door's question: the
+    report at once, not a wait for more."""
+    target.posix_only("a non-blocking pipe")
+    path = [script.opening] + upto(P1, S.door_prompt)
+    typed = [line + b"\n" for line in script.typed_lines(b"Ivan", path[:-1], [])]
+    plan, story = blackbox.line_plan(typed + [None], script.chunks(b"Ivan", path))
+    # Each pause is long enough for the game's read to find the pipe empty
+    # first, also under an emulator.
+    outcome = blackbox.run_lines(target, plan, story, report=S.stopped_in("level1", 106),
+                                 nonblocking_stdin=True, pause=0.05, think=THINK_SECONDS,
+                                 think_at=len(typed), end_within=END_SECONDS)
+    return outcome.check(106) + spin_problems(outcome, "the answer")
 
 
 def slow_reader(target):
@@ -160,6 +184,10 @@ CASES = [
     Case("nonblocking-stdin", "standard input a non-blocking pipe fed one line "
          "at a time with pauses: a normal winning game, and no CPU time spent "
          "while the game waits", one_line_at_a_time(b"\n", nonblocking=True)),
+    Case("nonblocking-stdin-end", "standard input a non-blocking pipe fed one "
+         "line at a time with pauses, then closed at the door's question: run-time "
+         "error 106 at once, and no CPU time spent while the game waits",
+         nonblocking_end_at_question),
     Case("interactive-lf", "a winning game fed one LF line at a time: before "
          "each line the game has written all it writes before that read",
          one_line_at_a_time(b"\n")),

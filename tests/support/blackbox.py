@@ -364,8 +364,9 @@ def run_fed(target, data=b"", *, stdin="file", stdout="pipe", memory_limit=None,
 
 def line_plan(lines, chunks):
     """The plan (for run_lines) of a game that reads `lines` (with their line
-    ends) and writes chunks[0] before its first read and chunks[i] after
-    reading line i; and all that it writes."""
+    ends; a last None closes standard input at that read instead) and writes
+    chunks[0] before its first read and chunks[i] after reading line i; and
+    all that it writes."""
     assert len(chunks) == len(lines) + 1, "one chunk more than lines"
     return ([(b"".join(chunks[:index + 1]), line) for index, line in enumerate(lines)],
             b"".join(chunks))
@@ -382,21 +383,28 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def run_lines(target, plan, final, *, nonblocking_stdin=False, pause=0.0, think=0.0):
+def run_lines(target, plan, final, *, report=None, nonblocking_stdin=False, pause=0.0,
+              think=0.0, think_at=0, end_within=None):
     """Plays a game through pipes, one step at a time.
 
     plan: (expected, line) pairs: before `line` goes to standard input, the
       game must have written exactly `expected` so far (every prompt is out
       before the game waits, and no read waits for more than it needs); a
       line of None closes standard input instead.
-    final: everything the game writes.  After the plan the game must end by
-      itself (standard input stays open unless the plan closed it) and must
-      have read every byte it was given: an end that reads a line too few
-      leaves it in the pipe.
+    final: everything the game writes (before `report`, if there is one).
+      After the plan the game must end by itself (standard input stays open
+      unless the plan closed it) and must have read every byte it was
+      given: an end that reads a line too few leaves it in the pipe.
+    report: the run-time error report (a casekit.Report) that must follow
+      `final` and end the output.
     pause: seconds to wait before each line (a non-blocking read then finds
       the pipe empty first).
-    think: seconds to wait before the first line, as a player thinks;
-      Outcome.busy then says how much CPU time the game used meanwhile.
+    think: seconds to wait before line `think_at` of the plan (the first by
+      default), as a player thinks; Outcome.busy then says how much CPU
+      time the game used meanwhile.
+    end_within: seconds the game has to end after the plan (the hang guard
+      unless given); when it does not, the problem says how much CPU time
+      it used meanwhile.
     """
     if think and cpu_seconds(os.getpid()) is None:
         raise Skip("the CPU time of a waiting game is read from /proc")
@@ -421,7 +429,7 @@ def run_lines(target, plan, final, *, nonblocking_stdin=False, pause=0.0, think=
             if problem:
                 outcome.problems.append(f"before input line {index + 1}: {problem}")
                 break
-            if index == 0 and think:
+            if index == think_at and think:
                 outcome.busy = busy_while(process.pid, think)
             time.sleep(pause)
             if line is None:
@@ -430,12 +438,20 @@ def run_lines(target, plan, final, *, nonblocking_stdin=False, pause=0.0, think=
             else:
                 os.write(feed, line)
         else:
+            if end_within is not None:
+                out.deadline = min(deadline, time.monotonic() + end_within)
+            waiting = CpuShare(process.pid)
             out.until(len(final))
-            ended = finish(process, deadline) is not None
+            ended = finish(process, out.deadline) is not None
             if not ended:
-                outcome.problems.append("the game did not end after its last input line")
+                busy = waiting.so_far()
+                outcome.problems.append(
+                    "the game did not end after its last input line"
+                    + (f" (within {end_within} s)" if end_within is not None else "")
+                    + (f"; meanwhile it used the CPU {busy:.0%} of the time"
+                       if busy is not None else ""))
             out.to_end()
-            if problem := out.difference(final):
+            if problem := compare(final, out.got, report):
                 outcome.problems.append(f"at the end: {problem}")
             if ended and select.select([game_end], [], [], 0)[0]:
                 unread = os.read(game_end, 4096)
@@ -446,15 +462,27 @@ def run_lines(target, plan, final, *, nonblocking_stdin=False, pause=0.0, think=
     return outcome
 
 
+class CpuShare:
+    """The CPU time a running process uses from now on, as a share of the
+    time that passes."""
+
+    def __init__(self, pid):
+        self.pid, self.before, self.start = pid, cpu_seconds(pid), time.monotonic()
+
+    def so_far(self):
+        """The share until now, or None where it cannot be measured."""
+        after, waited = cpu_seconds(self.pid), time.monotonic() - self.start
+        if self.before is None or after is None:
+            return None
+        return (after - self.before) / waited
+
+
 def busy_while(pid, seconds):
     """Waits; returns the CPU time the process used meanwhile as a share of
     the time waited, or None where it cannot be measured."""
-    before, start = cpu_seconds(pid), time.monotonic()
+    share = CpuShare(pid)
     time.sleep(seconds)
-    after, waited = cpu_seconds(pid), time.monotonic() - start
-    if before is None or after is None:
-        return None
-    return (after - before) / waited
+    return share.so_far()
 
 
 def run_terminal(target, keys, chunks):
