@@ -230,7 +230,10 @@ function start({ kept = null, file = null } = {}) {
       screen.echo(current.typed.get(data.echo) ?? new Uint8Array(0));
       current.typed.delete(data.echo);
     } else if (data.waiting) {
-      waiting(current, data.awaited ?? null);
+      // A wait before every send has arrived (a replay, lines typed ahead)
+      // is over as soon as the next one does: the game does not wait for
+      // the player.
+      if (data.sends === current.sent) waiting(current, data.awaited ?? null);
     } else if ("status" in data) {
       if (current.replaying) {
         // A kept game that ends as it is replayed is over: start afresh.

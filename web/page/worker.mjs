@@ -17,11 +17,11 @@
 // From the page: {send: Uint8Array, echo: boolean}; {transcript: true}
 // (asks for the transcript).
 // To the page: {output: Uint8Array} (the game's bytes), {echo: n} (the
-// game starts to read send n, a typed line), {waiting: true, awaited} (a
-// read waits: every send is read; awaited is what the game reads for,
-// "name", "pause" or "number"), {status: number} (the end), {failure:
-// string} (a trap or a load failure), {transcript: Blob} (every byte
-// written so far).
+// game starts to read send n, a typed line), {waiting: true, awaited,
+// sends} (a read waits: the `sends` that have arrived are all read; awaited
+// is what the game reads for, "name", "pause" or "number"), {status:
+// number} (the end), {failure: string} (a trap or a load failure),
+// {transcript: Blob} (every byte written so far).
 import { ByteLog } from "./byte_log.mjs";
 import { WasiHost } from "./wasi.mjs";
 
@@ -46,7 +46,7 @@ function take(bytes) {
 
 function read(bytes, awaited) {
   if (current.length > 0 || queue.length > 0) return take(bytes);
-  postMessage({ waiting: true, awaited });
+  postMessage({ waiting: true, awaited, sends: started });
   return new Promise((resolve) => {
     wake = () => resolve(take(bytes));
   });

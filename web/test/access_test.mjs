@@ -161,12 +161,14 @@ const cases = {
 
   async "by thumb: a phone plays by taps on Continue and typed numbers, the control in use in sight"() {
     const game = typedGame("win");
-    const { page, context } = await openPage(browser, { options: { ...PHONE, locale: "en-US" } });
+    const context = await browser.newContext({ ...PHONE, locale: "en-US" });
     // Each time the field takes the focus, a phone opens its keyboard.
-    await page.evaluate(() => {
-      window.keyboardOpenings = 0;
-      document.getElementById("line").addEventListener("focus", () => window.keyboardOpenings++);
-    });
+    await context.addInitScript(() => document.addEventListener("DOMContentLoaded", () => {
+      const field = document.getElementById("line");
+      window.keyboardOpenings = document.activeElement === field ? 1 : 0;
+      field.addEventListener("focus", () => window.keyboardOpenings++);
+    }));
+    const { page } = await openPage(browser, { context });
     const inSight = (selector) => page.locator(selector).evaluate((node) => {
       const box = node.getBoundingClientRect();
       return box.top >= 0 && box.bottom <= window.visualViewport.height + 0.5;
@@ -195,7 +197,7 @@ const cases = {
     const openings = await page.evaluate(() => window.keyboardOpenings);
     console.log(`      a won game on a phone: ${taps} taps on Continue, ${typed} lines typed, ` +
       `the keyboard opened ${openings} times`);
-    check(openings <= typed, `phone: the keyboard opened ${openings} times for ${typed} typed lines`);
+    equal(openings, typed, "phone: the keyboard opens once for each typed line");
     await touchTargets(page, "phone at the end");
     await page.tap("#new-game");
     await settled(page);
