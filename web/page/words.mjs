@@ -9,10 +9,12 @@
 // A word is a text, or a function that makes one from a file's name, a
 // reason or a count (written as the language writes numbers).
 
-const englishCount = new Intl.PluralRules("en");
-const englishNumber = new Intl.NumberFormat("en");
-const bulgarianCount = new Intl.PluralRules("bg");
-const bulgarianNumber = new Intl.NumberFormat("bg");
+// A language's plural rules and number format, made when first needed:
+// making them costs the page's start some milliseconds.
+const made = new Map();
+const once = (key, make) => made.get(key) ?? made.set(key, make()).get(key);
+const plural = (lang, count) => once(`plural ${lang}`, () => new Intl.PluralRules(lang)).select(count);
+const number = (lang, count) => once(`number ${lang}`, () => new Intl.NumberFormat(lang)).format(count);
 
 /** The words of each language, by its language tag. */
 export const WORDS = {
@@ -42,11 +44,12 @@ export const WORDS = {
     stopped: (code) => `The game stopped with run-time error ${code} (exit status ${code}).`,
     couldNotRun: (why) => `The game could not run: ${why}`,
     workerFailed: "the worker failed",
-    bytesNotShown: (count) => `[… ${englishNumber.format(count)} ` +
-      `${englishCount.select(count) === "one" ? "byte" : "bytes"} not shown …]`,
-    linesNotShown: (count) => englishCount.select(count) === "one"
-      ? `[${englishNumber.format(count)} earlier line not shown: the saved transcript has it]`
-      : `[${englishNumber.format(count)} earlier lines not shown: the saved transcript has them]`,
+    bytesNotShown: (count) => plural("en", count) === "one"
+      ? `[… ${number("en", count)} byte not shown …]`
+      : `[… ${number("en", count)} bytes not shown …]`,
+    linesNotShown: (count) => plural("en", count) === "one"
+      ? `[${number("en", count)} earlier line not shown: the saved transcript has it]`
+      : `[${number("en", count)} earlier lines not shown: the saved transcript has them]`,
   },
   bg: {
     lang: "bg",
@@ -75,12 +78,12 @@ export const WORDS = {
     stopped: (code) => `Играта спря с грешка по време на изпълнение ${code} (изходен код ${code}).`,
     couldNotRun: (why) => `Играта не можа да тръгне: ${why}`,
     workerFailed: "фоновата нишка спря",
-    bytesNotShown: (count) => bulgarianCount.select(count) === "one"
-      ? `[… ${bulgarianNumber.format(count)} байт не е показан …]`
-      : `[… ${bulgarianNumber.format(count)} байта не са показани …]`,
-    linesNotShown: (count) => bulgarianCount.select(count) === "one"
-      ? `[${bulgarianNumber.format(count)} по-ранен ред не е показан: записаният текст го съдържа]`
-      : `[${bulgarianNumber.format(count)} по-ранни реда не са показани: записаният текст ги съдържа]`,
+    bytesNotShown: (count) => plural("bg", count) === "one"
+      ? `[… ${number("bg", count)} байт не е показан …]`
+      : `[… ${number("bg", count)} байта не са показани …]`,
+    linesNotShown: (count) => plural("bg", count) === "one"
+      ? `[${number("bg", count)} по-ранен ред не е показан: записаният текст го съдържа]`
+      : `[${number("bg", count)} по-ранни реда не са показани: записаният текст ги съдържа]`,
   },
 };
 
