@@ -4,13 +4,15 @@
 #define IGRA_CONSOLE_TEXT_H_
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace igra::console {
 
-/// A byte string that grows without being copied as it grows: its storage
-/// is extended in place where the system can (a name may be gigabytes
-/// long), and running out of memory is an answer, not an exception.
+/// A byte string that grows without being copied as it grows: a long one
+/// lives in large storage (console/storage.h), extended in place or moved
+/// without copying where the system can (a name may be gigabytes long), and
+/// running out of memory is an answer, not an exception.
 class Text {
  public:
   Text() = default;
@@ -25,10 +27,20 @@ class Text {
   /// Empties the text and releases its storage.
   void Clear();
 
+  /// The storage after the text, free to be written and then added to it
+  /// with Extend.  Appending may move it.
+  std::span<char> Room() { return {data_ + size_, capacity_ - size_}; }
+
+  /// Adds the first `count` bytes of Room() to the text.
+  void Extend(std::size_t count) { size_ += count; }
+
   std::string_view View() const { return {data_, size_}; }
   operator std::string_view() const { return View(); }  // NOLINT: a text piece
 
  private:
+  // Makes room for `more` bytes after the text; false when memory ran out.
+  bool Grow(std::size_t more);
+
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
