@@ -9,10 +9,9 @@
 
 namespace igra::console {
 
-/// A byte string that grows without being copied as it grows: a long one
-/// lives in large storage (console/storage.h), extended in place or moved
-/// without copying where the system can (a name may be gigabytes long), and
-/// running out of memory is an answer, not an exception.
+/// A byte string that grows without being copied as it grows: its storage
+/// is extended in place where the system can (a name may be gigabytes
+/// long), and running out of memory is an answer, not an exception.
 class Text {
  public:
   Text() = default;
@@ -38,9 +37,6 @@ class Text {
   operator std::string_view() const { return View(); }  // NOLINT: a text piece
 
  private:
-  // Makes room for `more` bytes after the text; false when memory ran out.
-  bool Grow(std::size_t more);
-
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;

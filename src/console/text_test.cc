@@ -8,8 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "console/storage.h"
-
 namespace igra::console {
 namespace {
 
@@ -38,15 +36,15 @@ TEST(TextTest, GrowthNeverWrapsAroundSizeMax) {
   }
 }
 
-TEST(TextTest, KeepsItsBytesAsItGrowsFromTheHeapIntoLargeStorage) {
-  // Up to four times the size from which a text lives in large storage,
-  // appended and written into its room in turn, in pieces that do not
-  // divide it; then emptied and used again.
+TEST(TextTest, KeepsItsBytesAsItGrowsThroughAppendAndItsRoom) {
+  // Megabytes, so that the storage grows and moves many times, appended and
+  // written into its room in turn, in pieces that do not divide it; then
+  // emptied and used again.
   std::string expected;
   Text text;
   for (int round = 0; round < 2; ++round) {
     expected.clear();
-    for (std::size_t i = 0; expected.size() < 4 * kLargeStorage; ++i) {
+    for (std::size_t i = 0; expected.size() < (std::size_t{8} << 20); ++i) {
       const std::string piece(1000 + i % 7, static_cast<char>('a' + i % 26));
       if (i % 2 == 0) {
         ASSERT_TRUE(text.Append(piece));
