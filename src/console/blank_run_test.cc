@@ -26,13 +26,13 @@ std::size_t RunLength(std::string_view bytes) {
                                   bytes.data());
 }
 
-// Every blank byte, in turn, `length` bytes of them from the `phase`-th.
-std::string Blanks(std::size_t length, std::size_t phase = 0) {
+// Every blank byte in turn, `length` bytes of them.
+std::string Blanks(std::size_t length) {
   std::string kinds;
   for (int b = 0; b <= ' '; ++b)
     if (b != 26) kinds += static_cast<char>(b);
   std::string blanks;
-  for (std::size_t i = 0; i < length; ++i) blanks += kinds[(phase + i) % kinds.size()];
+  for (std::size_t i = 0; i < length; ++i) blanks += kinds[i % kinds.size()];
   return blanks;
 }
 
