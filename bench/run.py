@@ -98,6 +98,7 @@ def build_tools(expected_output):
         ("feed", ["-static", "bench/feed.c"]),
         ("gen", ["bench/gen.c"]),
         ("touch", ["bench/touch.c"]),
+        ("keep", ["bench/keep.c"]),
     ]:
         run_quietly(gcc + ["-I", TOOLS, "-o", TOOLS / name] + extra, cwd=ROOT)
         tools[name] = TOOLS / name
@@ -256,18 +257,30 @@ def placements():
     return chosen
 
 
+def readers(case, tools, game, size):
+    """The programs that read a big input in turn: the game, `cat`, and for
+    the long name `keep`, the least a program that keeps the name needs,
+    with small pages and with huge pages asked for."""
+    chosen = {"game": [game], "cat": [shutil.which("cat")]}
+    if case.key == "name":
+        chosen["keep"] = [tools["keep"], size]
+        chosen["keep huge"] = [tools["keep"], size, "huge"]
+    return chosen
+
+
 def measure_big_case(tools, case, game, size, rounds, scratch):
-    """The game and `cat` on one big input, in each placement of the pipe's
-    ends: {placement: {"game"/"cat": {"seconds": [a figure per round],
-    "usage": [the reader's resource use in each run]}}}.  The time is the
-    whole pipeline's, the resource use the reader's alone."""
+    """The readers of one big input, in each placement of the pipe's ends:
+    {placement: {reader: {"seconds": [a figure per round], "usage": [the
+    reader's resource use in each run]}}}, the readers those of readers().
+    The time is the whole pipeline's, the resource use the reader's alone."""
     generator = " ".join(shlex.quote(str(a)) for a in case.generator(tools["gen"], size))
     found = {}
     for placement, (writer, reader) in placements().items():
         reports, commands = {}, {}
-        for who, program in [("game", str(game)), ("cat", shutil.which("cat"))]:
+        for who, program in readers(case, tools, game, size).items():
             reports[who] = scratch / f"{case.key}-{writer}-{reader}-{who}.txt"
-            reader_command = timed_usage(shlex.quote(program), reports[who])
+            reader_command = timed_usage(" ".join(shlex.quote(str(a)) for a in program),
+                                         reports[who])
             pipeline = f"taskset -c {writer} {generator} | taskset -c {reader} {reader_command}"
             commands[who] = f"sh -c {shlex.quote(pipeline)}"
         seconds = hyperfine_rounds(commands, rounds, 1, 0, scratch)
@@ -408,6 +421,12 @@ def big_time_row(rows, settings, case, title, placement, runs, profiles, touch):
         small, huge = touch[0] / median(cat_s), touch[1] / median(cat_s)
         note += (f"  First touch of {size_text(settings.size)} of fresh memory alone: "
                  f"{small:.1f}x `cat` with 4 KiB pages, {huge:.1f}x with huge pages.")
+    if "keep" in runs:
+        keep_s, huge_s = runs["keep"]["seconds"], runs["keep huge"]["seconds"]
+        note += (f"  `keep`, which only reads the name into fresh memory: "
+                 f"{ratio_median(keep_s, cat_s):.2f}x `cat` with small pages, "
+                 f"{ratio_median(huge_s, cat_s):.2f}x (rounds up to "
+                 f"{max(a / b for a, b in zip(huge_s, cat_s)):.2f}) with huge pages asked for.")
     return [note]
 
 
@@ -461,6 +480,12 @@ def report(settings, whole, big, profiles, touch):
         title = case.title.replace("SIZE", size_text(size))
         for placement, runs in by_placement.items():
             notes += big_time_row(rows, settings, case, title, placement, runs, profiles, touch)
+            if "keep" in runs and placement == JUDGED_PLACEMENT:
+                game_s, keep_s = runs["game"]["seconds"], runs["keep"]["seconds"]
+                rows.append(f"| {title}: time, {placement}, against the least a program "
+                            f"keeping the name needs (small pages) | {median(game_s):.2f} s | "
+                            f"`keep` {median(keep_s):.2f} s | {ratio_cell(game_s, keep_s)} | "
+                            f"(for reference) | |")
         rss = max(x["rss"] for runs in by_placement.values() for x in runs["game"]["usage"])
         cat_rss = max(x["rss"] for runs in by_placement.values() for x in runs["cat"]["usage"])
         limit = case.rss_limit(size)
@@ -517,11 +542,11 @@ def report(settings, whole, big, profiles, touch):
                 "|---|---|---|---|---|---|---|---|---|"]
         for case, by_placement in big:
             for placement, runs in by_placement.items():
-                for who in ("game", "cat"):
+                for who in runs:
                     seconds, usage = runs[who]["seconds"], runs[who]["usage"]
                     out.append(
                         f"| {case.key} | {placement} | "
-                        f"{'igra static' if who == 'game' else 'cat'} | "
+                        f"{'igra static' if who == 'game' else who} | "
                         f"{median(seconds):.2f} s | "
                         f"{' '.join(f'{s:.2f}' for s in seconds)} | "
                         f"{median([x['user'] for x in usage]):.2f} s | "

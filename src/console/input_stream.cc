@@ -33,16 +33,19 @@ void InputStream::BeginOperation(Awaited awaited) {
 
 bool InputStream::HasByte() {
   if (start_ < end_) return true;
-  if (ended_) return false;
-  const ReadResult read = platform_.Read(std::span<char>(buffer_), awaited_);
+  start_ = 0;
+  end_ = ReadInto(std::span<char>(buffer_));
+  return end_ > 0;
+}
+
+std::size_t InputStream::ReadInto(std::span<char> bytes) {
+  if (ended_) return 0;
+  const ReadResult read = platform_.Read(bytes, awaited_);
   if (read.count == 0) {
     ended_ = true;
     failed_read_ = read.error;
-    return false;
   }
-  start_ = 0;
-  end_ = read.count;
-  return true;
+  return read.count;
 }
 
 void InputStream::DiscardLine() {
@@ -64,20 +67,40 @@ bool InputStream::SkipRun(RunEnd run_end) {
 }
 
 bool InputStream::AppendRun(Text& text, RunEnd run_end, SourcePlace caller) {
-  while (HasByte()) {
-    // Take the whole run of kept bytes in the buffer at once.
-    const std::size_t first = start_;
-    ConsumeRun(run_end);
-    if (!text.Append({buffer_.data() + first, start_ - first})) {
-      start_ = first;
-      allocation_failure_ = {
-          CodeLocation{CurrentLocation(), SourcePlace::Here()},
-          CodeLocation{IGRA_CALL_LOCATION(), caller},
-      };
-      return false;
+  for (;;) {
+    if (start_ == end_ && text.Room().size() >= kBufferSize) {
+      // The buffer is used up and the text has a block's room to spare:
+      // read straight into it, sparing a copy of the bytes of a long run.
+      if (!ReadIntoText(text, run_end)) return true;
+    } else {
+      if (!HasByte()) return true;
+      // Take the whole run of kept bytes in the buffer at once.
+      const std::size_t first = start_;
+      ConsumeRun(run_end);
+      if (!text.Append({buffer_.data() + first, start_ - first})) {
+        start_ = first;
+        allocation_failure_ = {
+            CodeLocation{CurrentLocation(), SourcePlace::Here()},
+            CodeLocation{IGRA_CALL_LOCATION(), caller},
+        };
+        return false;
+      }
     }
     if (start_ < end_) return true;
   }
+}
+
+bool InputStream::ReadIntoText(Text& text, RunEnd run_end) {
+  const std::span<char> block = text.Room().first(kBufferSize);
+  const std::size_t count = ReadInto(block);
+  if (count == 0) return false;
+  // The run's bytes stay in the text; what follows them goes to the buffer.
+  const char* const first = block.data();
+  const auto kept = static_cast<std::size_t>(run_end(first, first + count) - first);
+  text.Extend(kept);
+  start_ = 0;
+  end_ = count - kept;
+  std::memcpy(buffer_.data(), first + kept, end_);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "console/code_location.h"
@@ -86,6 +87,15 @@ class InputStream {
  private:
   // Room for what one read delivers; a line may span many reads.
   static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
+
+  // Reads what standard input has into `bytes`, as HasByte does: 0 at end
+  // of input or after a failed read, which the operation remembers.
+  std::size_t ReadInto(std::span<char> bytes);
+
+  // Reads a block straight into the room after `text` and adds to it the
+  // run of bytes that starts there; the rest of the block goes into the
+  // buffer.  False at end of input.
+  bool ReadIntoText(Text& text, RunEnd run_end);
 
   // Consumes the buffered part of the run that starts here.
   void ConsumeRun(RunEnd run_end) {

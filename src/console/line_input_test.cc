@@ -68,15 +68,30 @@ TEST(LineInputTest, PauseConsumesExactlyOneLineWhateverItHolds) {
 }
 
 TEST(LineInputTest, ANameOfAnyLengthArrivesWholeAcrossReads) {
-  // Longer than the stream's buffer, delivered in uneven pieces.
+  // Longer than the stream's buffer (64 KiB), so that most of it is read
+  // straight into the name and the lines after it come in the same read.
   std::string name;
   for (int i = 0; name.size() < 300000; ++i) name += static_cast<char>('A' + i % 26);
-  FakePlatform platform;
-  for (std::size_t at = 0; at < name.size(); at += 7919)
-    platform.deliveries.push_back({name.substr(at, 7919)});
-  platform.deliveries.push_back({"\r"});
-  platform.deliveries.push_back({"\nnext\n"});
-  EXPECT_EQ(ReadNames(platform, 2), (std::vector<std::string>{name, "next"}));
+  const std::string rest = "\nnext\r\n";
+  struct Case {
+    const char* about;
+    std::size_t piece;  // bytes a read delivers at most
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"in uneven pieces", 7919, name.size()},
+      {"whole reads", SIZE_MAX, name.size()},
+      {"the line end first in a read", std::size_t{1} << 16, std::size_t{3} << 16},
+      {"the line end last in a read", std::size_t{1} << 16, (std::size_t{4} << 16) - 1},
+  };
+  for (const Case& c : cases) {
+    const std::string input = name.substr(0, c.length) + rest;
+    FakePlatform platform;
+    for (std::size_t at = 0; at < input.size(); at += c.piece)
+      platform.deliveries.push_back({input.substr(at, c.piece)});
+    EXPECT_EQ(ReadNames(platform, 2), (std::vector<std::string>{name.substr(0, c.length), "next"}))
+        << c.about;
+  }
 }
 
 }  // namespace

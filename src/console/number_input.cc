@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "console/blank_run.h"
 #include "console/extended.h"
 #include "console/input_stream.h"
 #include "console/parse_number.h"
@@ -14,29 +15,6 @@
 namespace igra::console {
 
 namespace {
-
-// The space and every control byte but the end mark: tab, CR and LF too.
-constexpr bool IsBlank(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b == ' ' || (b < ' ' && b != kEndMark);
-}
-
-// A run of blank bytes.  Thousands of empty lines may stand before an
-// answer, so whole blocks of 64 are tested at once first: a loop without an
-// early exit, which the compiler turns into a few vector instructions.
-const char* BlankRunEnd(const char* first, const char* last) {
-  constexpr int kBlock = 64;
-  while (last - first >= kBlock) {
-    unsigned not_blank = 0;  // IsBlank over the block, without branches
-    for (int i = 0; i < kBlock; ++i) {
-      const auto b = static_cast<unsigned char>(first[i]);
-      not_blank |= static_cast<unsigned>(b > ' ') | static_cast<unsigned>(b == kEndMark);
-    }
-    if (not_blank != 0) break;
-    first += kBlock;
-  }
-  return std::find_if_not(first, last, IsBlank);
-}
 
 // A number token: up to a blank byte or the end mark.
 const char* TokenRunEnd(const char* first, const char* last) {

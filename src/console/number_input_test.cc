@@ -80,13 +80,16 @@ TEST(AskNumberTest, StoresTheNumberAndDiscardsTheRestOfItsLine) {
       {"6\rnext\r", 6, "next"},
       {"\n\n  \t\r\n 7  \nnext\n", 7, "next"},
       {"42", 42, ""},
-      // Blank runs longer than the blocks they are scanned in.
-      {std::string(50, '\n') + " \t\r\n" + std::string(40, ' ') + "7\n", 7, ""},
-      {std::string(100, '\n') + "7" + std::string(100, ' ') + "\n", 7, ""},
+      // Blank runs longer than the blocks they are scanned in (256 bytes),
+      // and than a read (64 KiB).
+      {std::string(500, '\n') + " \t\r\n" + std::string(40, ' ') + "7\n", 7, ""},
+      {std::string(300, '\n') + "7" + std::string(300, ' ') + "\n", 7, ""},
+      {std::string(200000, '\n') + "7\n", 7, ""},
       {"6\x1a", 6, ""},
       {"\n\n\n", 0, ""},  // only empty lines before the end: 0
       {" \t ", 0, ""},
-      {std::string(300, '0') + "6\n", 6, ""},  // no cut at 255 bytes
+      {std::string(300, '0') + "6\n", 6, ""},               // no cut at 255 bytes
+      {std::string(300000, '0') + "6\nnext\n", 6, "next"},  // read straight into the token
       {"0." + std::string(400, '0') + "e400\n", 0, ""},
       {"7" + std::string(200, '0') + "e-200\n", 7, ""},
   };

@@ -4,6 +4,7 @@
 #define IGRA_CONSOLE_TEXT_H_
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace igra::console {
@@ -24,6 +25,13 @@ class Text {
 
   /// Empties the text and releases its storage.
   void Clear();
+
+  /// The storage after the text, free to be written and then added to it
+  /// with Extend.  Appending may move it.
+  std::span<char> Room() { return {data_ + size_, capacity_ - size_}; }
+
+  /// Adds the first `count` bytes of Room() to the text.
+  void Extend(std::size_t count) { size_ += count; }
 
   std::string_view View() const { return {data_, size_}; }
   operator std::string_view() const { return View(); }  // NOLINT: a text piece

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace igra::console {
 namespace {
@@ -31,6 +33,33 @@ TEST(TextTest, GrowthNeverWrapsAroundSizeMax) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GrownCapacity(c.capacity, c.size, c.more), c.grown) << c.about;
+  }
+}
+
+TEST(TextTest, KeepsItsBytesAsItGrowsThroughAppendAndItsRoom) {
+  // Megabytes, so that the storage grows and moves many times, appended and
+  // written into its room in turn, in pieces that do not divide it; then
+  // emptied and used again.
+  std::string expected;
+  Text text;
+  for (int round = 0; round < 2; ++round) {
+    expected.clear();
+    for (std::size_t i = 0; expected.size() < (std::size_t{8} << 20); ++i) {
+      const std::string piece(1000 + i % 7, static_cast<char>('a' + i % 26));
+      if (i % 2 == 0) {
+        ASSERT_TRUE(text.Append(piece));
+      } else if (text.Room().size() >= piece.size()) {
+        std::memcpy(text.Room().data(), piece.data(), piece.size());
+        text.Extend(piece.size());
+      } else {
+        continue;
+      }
+      expected += piece;
+    }
+    ASSERT_EQ(text.View().size(), expected.size());
+    EXPECT_TRUE(text.View() == expected);  // not printed: megabytes
+    text.Clear();
+    EXPECT_EQ(text.View().size(), 0U);
   }
 }
 
