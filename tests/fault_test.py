@@ -102,12 +102,12 @@ def nonblocking_end_at_question(target):
     """Refused reads, then the end of input at the door's question: the
     report at once, not a wait for more."""
     target.posix_only("a non-blocking pipe")
-    path = [script.opening] + upto(P1, S.door_prompt)
+    path = [script.opening] + levels.upto(levels.P1, script.door_prompt)
     typed = [line + b"\n" for line in script.typed_lines(b"Ivan", path[:-1], [])]
     plan, story = blackbox.line_plan(typed + [None], script.chunks(b"Ivan", path))
     # Each pause is long enough for the game's read to find the pipe empty
     # first, also under an emulator.
-    outcome = blackbox.run_lines(target, plan, story, report=S.stopped_in("level1", 106),
+    outcome = blackbox.run_lines(target, plan, story, report=script.stopped_in("level1", 106),
                                  nonblocking_stdin=True, pause=0.05, think=THINK_SECONDS,
                                  think_at=len(typed), end_within=END_SECONDS)
     return outcome.check(106) + spin_problems(outcome, "the answer")
