@@ -33,6 +33,9 @@ import elf  # noqa: E402  (the ELF reader of the tests)
 TOOLS = ROOT / "build" / "bench-tools"
 WIN_INPUT = ROOT / "examples" / "win.txt"
 RESULTS = BENCH / "RESULTS.md"
+# The one part of RESULTS.md written by hand, from this heading to the end:
+# what a change did, before and after.  A run keeps it as it is.
+CHANGES = "## Changes measured"
 GNU_TIME = "/usr/bin/time"
 USAGE_FORMAT = "%M %U %S %R"  # peak RSS (KiB), user s, system s, minor faults
 
@@ -642,7 +645,9 @@ def main():
     print(text)
     print(f"bench: done in {time.perf_counter() - started:.0f} s", file=sys.stderr)
     if settings.write:
-        RESULTS.write_text(text)
+        earlier = RESULTS.read_text() if RESULTS.exists() else ""
+        at = earlier.find(f"\n{CHANGES}\n")
+        RESULTS.write_text(text + (earlier[at:] if at >= 0 else ""))
         print(f"bench: wrote {RESULTS.relative_to(ROOT)}", file=sys.stderr)
 
 
