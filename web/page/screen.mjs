@@ -22,7 +22,9 @@ export const RUN_END = 1024;
 export const LINE_LIMIT = 2000;
 
 const decoder = new TextDecoder();
-const numbers = new Intl.NumberFormat("en");
+// Made when first needed: making it costs the page's start some 25 ms.
+let numbers = null;
+const grouped = (count) => (numbers ??= new Intl.NumberFormat("en")).format(count);
 
 // Where `byte` is in `bytes` from `from` on, or the length when it is not.
 function find(bytes, byte, from) {
@@ -89,7 +91,7 @@ class Run {
     const shownTail = this.tail.subarray(firstCharacter(this.tail));
     const left = this.length - shownHead.length - shownTail.length;
     this.node.replaceChildren(decoder.decode(shownHead),
-      mark(` [… ${numbers.format(left)} bytes not shown …] `), decoder.decode(shownTail));
+      mark(` [… ${grouped(left)} bytes not shown …] `), decoder.decode(shownTail));
   }
 }
 
@@ -184,7 +186,7 @@ export class Screen {
       this.topMark = mark("");
       this.element.prepend(this.topMark);
     }
-    this.topMark.textContent = `[${numbers.format(this.dropped)} earlier lines not shown: ` +
+    this.topMark.textContent = `[${grouped(this.dropped)} earlier lines not shown: ` +
       "the saved transcript has them]\n";
   }
 }
