@@ -8,10 +8,14 @@
 // to the next prompt; and the size of the module the page loads.  A
 // benchmark, not a test: it checks no limit.
 //
-//   node bench/web_page.mjs [--write] [build/web] [RUNS]   (after make test-web)
+//   node bench/web_page.mjs [--write] [--against FOLDER] [build/web] [RUNS]
 //
-// --write records the figures in bench/RESULTS-web.md, above its section
-// "Earlier figures", which it keeps.
+// (after make test-web).  --against loads another build of the page (one
+// of an earlier commit, say) in the same rounds, and reports its loads and
+// this build's over them: a before and after that the machine's load falls
+// on alike.
+// --write records the figures in bench/RESULTS-web.md, above its
+// hand-written sections (each under a "## " heading), which it keeps.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
@@ -24,6 +28,7 @@ import { typedGame } from "../web/test/page_kit.mjs";
 const args = process.argv.slice(2);
 const write = args[0] === "--write";
 if (write) args.shift();
+const against = args[0] === "--against" ? path.resolve(args.splice(0, 2)[1]) : null;
 const folder = path.resolve(args[0] ?? path.join(top, "build/web"));
 const runs = Number(args[1] ?? 9);
 const winLines = fs.readFileSync(path.join(top, "examples/win.txt"), "latin1").split("\n").slice(0, -1);
@@ -57,6 +62,7 @@ const loadAtStart = os.loadavg()[0];
 const { origin, browser, close } = await openBrowser(folder);
 const url = `${origin}/`;
 const referenceServer = await serve(references);
+const otherServer = against ? await serve(against) : null;
 const bareUrl = referenceServer.url;
 const [scriptUrl, workerUrl] = ["script", "worker"].map((page) => `${bareUrl}${page}/`);
 
@@ -129,22 +135,22 @@ async function timeEachLine(page) {
 // and second visit in another, the other references' first loads, and the
 // game's and the bare page's first load on a slowed CPU, each in a profile
 // of its own; the order turns round every round.
-const times = {
-  first: [], cached: [], resumed: [], bareFirst: [], bareSecond: [], script: [], worker: [], slowFirst: [], slowBare: [],
-};
+const gameTimes = () => ({ first: [], cached: [], resumed: [], slowFirst: [] });
+const times = { ...gameTimes(), bareFirst: [], bareSecond: [], script: [], worker: [], slowBare: [] };
+const otherTimes = gameTimes();
 
-async function gameLoads() {
+async function gameLoads(address = url, into = times) {
   const context = await browser.newContext();
-  const one = await visit(context);
-  times.first.push(one.time);
+  const one = await visit(context, address);
+  into.first.push(one.time);
   await one.page.evaluate(() => navigator.serviceWorker.ready);
   await one.page.close();
-  const two = await visit(context);
-  times.cached.push(two.time);
+  const two = await visit(context, address);
+  into.cached.push(two.time);
   await submitAll(two.page, winLines.slice(0, -1));
   await two.page.close();
-  const three = await visit(context);
-  times.resumed.push(three.time);
+  const three = await visit(context, address);
+  into.resumed.push(three.time);
   const said = await three.page.locator("#status").textContent();
   if (!said.includes("Resumed")) throw new Error(`the kept game was not resumed: ${said}`);
   await context.close();
@@ -166,12 +172,17 @@ async function firstLoad(address, into, slowdown = 1) {
 }
 
 for (let i = 0; i < runs; i++) {
-  const turns = [gameLoads, bareLoads, () => firstLoad(scriptUrl, times.script),
+  const turns = [() => gameLoads(), bareLoads, () => firstLoad(scriptUrl, times.script),
     () => firstLoad(workerUrl, times.worker), () => firstLoad(url, times.slowFirst, SLOWDOWN),
     () => firstLoad(bareUrl, times.slowBare, SLOWDOWN)];
+  if (otherServer) {
+    turns.push(() => gameLoads(otherServer.url, otherTimes),
+      () => firstLoad(otherServer.url, otherTimes.slowFirst, SLOWDOWN));
+  }
   for (const turn of i % 2 ? turns.reverse() : turns) await turn();
 }
 await referenceServer.close();
+await otherServer?.close();
 fs.rmSync(references, { recursive: true, force: true });
 
 /** The median of the per-round ratios of `times` to `bareTimes`, their
@@ -242,6 +253,11 @@ const lines = [
     `(${added(times.slowBare, times.bareFirst)}); the page over the bare page: ` +
     `${ratio(times.slowFirst, times.slowBare, 1.5)}`,
   `- resuming a kept won game less its last line (${winLines.length - 1} lines) to its prompt: ${spread(times.resumed)}`,
+  ...(against ? [`- ${path.relative(top, against)}, in the same rounds: first load ${spread(otherTimes.first)}, ` +
+    `this build over it ${ratio(times.first, otherTimes.first)}; second visit ${spread(otherTimes.cached)}, ` +
+    `${ratio(times.cached, otherTimes.cached)}; first load on the slowed CPU ${spread(otherTimes.slowFirst)}, ` +
+    `${ratio(times.slowFirst, otherTimes.slowFirst)}; resuming ${spread(otherTimes.resumed)}, ` +
+    `${ratio(times.resumed, otherTimes.resumed)}`] : []),
   `- a ${(bigSize / (1 << 20)).toFixed(0)} MiB answers file (blank lines before the first answer) fed to ` +
     `the end: ${ms(feedTime)} (${feedEnding.trim()}); the longest pause between frames meanwhile ` +
     `${ms(longestFrame)}; the native game reads the same file in ${ms(nativeTime)}`,
@@ -257,7 +273,7 @@ if (write) {
     `load ${loadAtStart.toFixed(1)} at the start and ${os.loadavg()[0].toFixed(1)} at the end`;
   const results = path.join(top, "bench/RESULTS-web.md");
   const old = fs.existsSync(results) ? fs.readFileSync(results, "utf8") : "";
-  const earlier = old.indexOf("\n## Earlier figures");
+  const kept = old.indexOf("\n## ");
   fs.writeFileSync(results, `# The web page\n\n\`make bench-web\` (bench/web_page.mjs) on ${machine}:\n\n` +
-    `${lines.join("\n")}\n${earlier < 0 ? "" : old.slice(earlier)}`);
+    `${lines.join("\n")}\n${kept < 0 ? "" : old.slice(kept)}`);
 }
