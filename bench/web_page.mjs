@@ -1,45 +1,105 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // The page's own figures, in headless Chromium: the first load to the
-// name's prompt, a second visit served by the service worker, resuming the
-// longest kept game (a won game less its last line), feeding a 100 MB
-// answers file, and how long each line of a game with an 8 MB name takes
-// from its Enter to the next prompt; and the size of the module the page
-// loads.  A benchmark, not a test: it checks no limit.
+// name's prompt beside a bare static page that shows the same line, a
+// second visit served by the service worker (beside the bare page's second
+// visit), both loads again on a CPU slowed 4 times, resuming the longest
+// kept game (a won game less its last line), feeding a 100 MB answers file,
+// and how long each line of a game with an 8 MB name takes from its Enter
+// to the next prompt; and the size of the module the page loads.  A
+// benchmark, not a test: it checks no limit.
 //
-//   node bench/web_page.mjs [--write] [build/web] [RUNS]   (after make test-web)
+//   node bench/web_page.mjs [--write] [--against FOLDER] [build/web] [RUNS]
 //
-// --write records the figures in bench/RESULTS-web.md.
+// (after make test-web).  --against loads another build of the page (one
+// of an earlier commit, say) in the same rounds, and reports its loads and
+// this build's over them: a before and after that the machine's load falls
+// on alike.
+// --write records the figures in bench/RESULTS-web.md, above its
+// hand-written sections (each under a "## " heading), which it keeps.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
-import { openBrowser, settled, top } from "../web/test/browser.mjs";
+import { openBrowser, serve, settled, top } from "../web/test/browser.mjs";
 import { typedGame } from "../web/test/page_kit.mjs";
 
 const args = process.argv.slice(2);
 const write = args[0] === "--write";
 if (write) args.shift();
+const against = args[0] === "--against" ? path.resolve(args.splice(0, 2)[1]) : null;
 const folder = path.resolve(args[0] ?? path.join(top, "build/web"));
 const runs = Number(args[1] ?? 9);
 const winLines = fs.readFileSync(path.join(top, "examples/win.txt"), "latin1").split("\n").slice(0, -1);
+/** How much slower the CPU of the slowed loads is, as a phone's. */
+const SLOWDOWN = 4;
 
+// The bare page: the game's first prompt as one line of static text; and
+// the least a page needs to show it from a module script, and from a
+// module script and a Web Worker: references, served by the same server.
+const prompt = typedGame("win").chunks[0];
+const references = fs.mkdtempSync(path.join(os.tmpdir(), "igra-bench-pages-"));
+const html = (body, head = "") => "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n" +
+  `<title>igra</title>\n${head}</head>\n<body>\n${body}\n</body>\n</html>\n`;
+const show = `document.getElementById("line").textContent = ${JSON.stringify(prompt)};\n`;
+const script = '<script type="module" src="line.mjs"></script>\n';
+const referencePages = {
+  "index.html": html(`<pre>${prompt.replaceAll("&", "&amp;").replaceAll("<", "&lt;")}</pre>`),
+  "script/index.html": html('<pre id="line"></pre>', script),
+  "script/line.mjs": show,
+  "worker/index.html": html('<pre id="line"></pre>', script),
+  "worker/line.mjs": 'new Worker(new URL("worker.mjs", import.meta.url), { type: "module" }).onmessage = ' +
+    '({ data }) => {\n  document.getElementById("line").textContent = data;\n};\n',
+  "worker/worker.mjs": `postMessage(${JSON.stringify(prompt)});\n`,
+};
+for (const [file, text] of Object.entries(referencePages)) {
+  fs.mkdirSync(path.join(references, path.dirname(file)), { recursive: true });
+  fs.writeFileSync(path.join(references, file), text);
+}
+
+const loadAtStart = os.loadavg()[0];
 const { origin, browser, close } = await openBrowser(folder);
 const url = `${origin}/`;
+const referenceServer = await serve(references);
+const otherServer = against ? await serve(against) : null;
+const bareUrl = referenceServer.url;
+const [scriptUrl, workerUrl] = ["script", "worker"].map((page) => `${bareUrl}${page}/`);
 
 const median = (times) => [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
 const ms = (time) => `${time.toFixed(0)} ms`;
 const spread = (times) => `median ${ms(median(times))}, fastest ${ms(Math.min(...times))}, ` +
   `slowest ${ms(Math.max(...times))} (${times.length} runs)`;
 
-/** Milliseconds from navigating a new page of `context` to the game's prompt. */
-async function visit(context) {
+// Runs in each visited page before its own scripts: times, from the start
+// of the navigation, the first frame that shows the prompt with the game
+// waiting for a line (the bare page has no game), and says it on the
+// console.
+const SAID = "igra-bench shown at ";
+function markShown({ said, prompt }) {
+  const shown = () => document.body?.textContent.includes(prompt) &&
+    (document.body.dataset.state ?? "waiting") === "waiting";
+  const observer = new MutationObserver(() => {
+    if (!shown()) return;
+    observer.disconnect();
+    requestAnimationFrame(() => console.debug(said + performance.now()));
+  });
+  observer.observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+}
+
+/** Visits `address` in a new page of `context`, with the CPU slowed
+    `slowdown` times; resolves to the page and the milliseconds from its
+    navigation to the prompt shown. */
+async function visit(context, address = url, slowdown = 1) {
   const page = await context.newPage();
-  const begun = performance.now();
-  await page.goto(url);
-  await settled(page);
-  const time = performance.now() - begun;
+  await page.addInitScript(markShown, { said: SAID, prompt });
+  if (slowdown !== 1) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
+  }
+  const said = page.waitForEvent("console", { predicate: (message) => message.text().startsWith(SAID) });
+  await page.goto(address);
+  const time = Number((await said).text().slice(SAID.length));
   return { page, time };
 }
 
@@ -70,24 +130,68 @@ async function timeEachLine(page) {
   });
 }
 
-const first = [];
-const cached = [];
-const resumed = [];
-for (let i = 0; i < runs; i++) {
+// Each round: the game's loads in a new profile (the first, a second visit
+// once the service worker is ready, a resumed game), the bare page's first
+// and second visit in another, the other references' first loads, and the
+// game's and the bare page's first load on a slowed CPU, each in a profile
+// of its own; the order turns round every round.
+const gameTimes = () => ({ first: [], cached: [], resumed: [], slowFirst: [] });
+const times = { ...gameTimes(), bareFirst: [], bareSecond: [], script: [], worker: [], slowBare: [] };
+const otherTimes = gameTimes();
+
+async function gameLoads(address = url, into = times) {
   const context = await browser.newContext();
-  const one = await visit(context);
-  first.push(one.time);
+  const one = await visit(context, address);
+  into.first.push(one.time);
   await one.page.evaluate(() => navigator.serviceWorker.ready);
   await one.page.close();
-  const two = await visit(context);
-  cached.push(two.time);
+  const two = await visit(context, address);
+  into.cached.push(two.time);
   await submitAll(two.page, winLines.slice(0, -1));
   await two.page.close();
-  const three = await visit(context);
-  resumed.push(three.time);
+  const three = await visit(context, address);
+  into.resumed.push(three.time);
   const said = await three.page.locator("#status").textContent();
   if (!said.includes("Resumed")) throw new Error(`the kept game was not resumed: ${said}`);
   await context.close();
+}
+
+async function bareLoads() {
+  const context = await browser.newContext();
+  const one = await visit(context, bareUrl);
+  times.bareFirst.push(one.time);
+  await one.page.close();
+  times.bareSecond.push((await visit(context, bareUrl)).time);
+  await context.close();
+}
+
+async function firstLoad(address, into, slowdown = 1) {
+  const context = await browser.newContext();
+  into.push((await visit(context, address, slowdown)).time);
+  await context.close();
+}
+
+for (let i = 0; i < runs; i++) {
+  const turns = [() => gameLoads(), bareLoads, () => firstLoad(scriptUrl, times.script),
+    () => firstLoad(workerUrl, times.worker), () => firstLoad(url, times.slowFirst, SLOWDOWN),
+    () => firstLoad(bareUrl, times.slowBare, SLOWDOWN)];
+  if (otherServer) {
+    turns.push(() => gameLoads(otherServer.url, otherTimes),
+      () => firstLoad(otherServer.url, otherTimes.slowFirst, SLOWDOWN));
+  }
+  for (const turn of i % 2 ? turns.reverse() : turns) await turn();
+}
+await referenceServer.close();
+await otherServer?.close();
+fs.rmSync(references, { recursive: true, force: true });
+
+/** The median of the per-round ratios of `times` to `bareTimes`, their
+    range, and whether the median meets `goal` (when there is one). */
+function ratio(times, bareTimes, goal = null) {
+  const ratios = times.map((time, i) => time / bareTimes[i]);
+  const middle = median(ratios);
+  const judged = goal === null ? "" : `; goal at most ${goal}: ${middle <= goal ? "met" : "missed"}`;
+  return `${middle.toFixed(2)} times (rounds ${Math.min(...ratios).toFixed(2)}–${Math.max(...ratios).toFixed(2)}${judged})`;
 }
 
 // 100 MB: the winning answers with 100 MiB of blank lines before the first
@@ -135,10 +239,25 @@ await named.close();
 await close();
 
 const wasm = fs.readFileSync(path.join(folder, "igra.wasm"));
+const added = (slow, fast) => `+${ms(median(slow) - median(fast))}`;
 const lines = [
-  `- first load to the prompt: ${spread(first)}`,
-  `- second visit, from the service worker's cache: ${spread(cached)}`,
-  `- resuming a kept won game less its last line (${winLines.length - 1} lines) to its prompt: ${spread(resumed)}`,
+  `- first load to the prompt: ${spread(times.first)}; the bare page: ${spread(times.bareFirst)}; ` +
+    `the page over the bare page: ${ratio(times.first, times.bareFirst, 1.5)}`,
+  `- the least a page needs to show the same line from a module script: ${spread(times.script)}, ` +
+    `${ratio(times.script, times.bareFirst)} the bare page; from a module script and a Web Worker: ` +
+    `${spread(times.worker)}, ${ratio(times.worker, times.bareFirst)} the bare page`,
+  `- second visit, from the service worker's cache: ${spread(times.cached)}; the bare page's second visit: ` +
+    `${spread(times.bareSecond)}; the page over the bare page: ${ratio(times.cached, times.bareSecond, 1.2)}`,
+  `- first load on a CPU slowed ${SLOWDOWN} times: ${spread(times.slowFirst)} ` +
+    `(${added(times.slowFirst, times.first)}); the bare page: ${spread(times.slowBare)} ` +
+    `(${added(times.slowBare, times.bareFirst)}); the page over the bare page: ` +
+    `${ratio(times.slowFirst, times.slowBare, 1.5)}`,
+  `- resuming a kept won game less its last line (${winLines.length - 1} lines) to its prompt: ${spread(times.resumed)}`,
+  ...(against ? [`- ${path.relative(top, against)}, in the same rounds: first load ${spread(otherTimes.first)}, ` +
+    `this build over it ${ratio(times.first, otherTimes.first)}; second visit ${spread(otherTimes.cached)}, ` +
+    `${ratio(times.cached, otherTimes.cached)}; first load on the slowed CPU ${spread(otherTimes.slowFirst)}, ` +
+    `${ratio(times.slowFirst, otherTimes.slowFirst)}; resuming ${spread(otherTimes.resumed)}, ` +
+    `${ratio(times.resumed, otherTimes.resumed)}`] : []),
   `- a ${(bigSize / (1 << 20)).toFixed(0)} MiB answers file (blank lines before the first answer) fed to ` +
     `the end: ${ms(feedTime)} (${feedEnding.trim()}); the longest pause between frames meanwhile ` +
     `${ms(longestFrame)}; the native game reads the same file in ${ms(nativeTime)}`,
@@ -150,7 +269,11 @@ const lines = [
 ];
 console.log(lines.join("\n"));
 if (write) {
-  const machine = `${os.cpus()[0]?.model ?? "unknown"}, ${os.cpus().length} cores, load ${os.loadavg()[0].toFixed(1)}`;
-  fs.writeFileSync(path.join(top, "bench/RESULTS-web.md"),
-    `# The web page\n\n\`make bench-web\` (bench/web_page.mjs) on ${machine}:\n\n${lines.join("\n")}\n`);
+  const machine = `${os.cpus()[0]?.model ?? "unknown"}, ${os.cpus().length} cores, ` +
+    `load ${loadAtStart.toFixed(1)} at the start and ${os.loadavg()[0].toFixed(1)} at the end`;
+  const results = path.join(top, "bench/RESULTS-web.md");
+  const old = fs.existsSync(results) ? fs.readFileSync(results, "utf8") : "";
+  const kept = old.indexOf("\n## ");
+  fs.writeFileSync(results, `# The web page\n\n\`make bench-web\` (bench/web_page.mjs) on ${machine}:\n\n` +
+    `${lines.join("\n")}\n${kept < 0 ? "" : old.slice(kept)}`);
 }

@@ -38,6 +38,10 @@ def handler_for(folder, under):
 
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
+        # The body follows the headers in a second write: with Nagle's
+        # algorithm on, it would wait for the browser's delayed
+        # acknowledgement of the headers (40 ms on Linux).
+        disable_nagle_algorithm = True
 
         def do_GET(self):
             self.respond(send_body=True)

@@ -14,6 +14,7 @@
 // screen reader names the control once.  Any line may still be typed at
 // any time, as on a console: the game judges it.
 import { ByteLog, lastBytes } from "./byte_log.mjs";
+import { gameWorker } from "./game_loader.mjs";
 import { forgetKeptGame, GameKeeper, keptGame } from "./kept_game.mjs";
 import { Screen } from "./screen.mjs";
 import { manifestFile, word, words } from "./words.mjs";
@@ -40,7 +41,7 @@ let game = null;
 /** A game: its worker, what was sent and written, and how it is kept. */
 class Game {
   constructor(kept) {
-    this.worker = new Worker(new URL("worker.mjs", import.meta.url), { type: "module" });
+    this.worker = gameWorker();
     this.sent = 0;              // sends so far, numbered as the worker numbers them
     this.typed = new Map();     // typed lines not yet echoed, by send number
     this.answers = new ByteLog();

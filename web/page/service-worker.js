@@ -15,7 +15,7 @@
 // A new build never replaces the old one under an open page: there is no
 // skipWaiting() and no clients.claim().  A page keeps the files of the
 // build it was loaded with for as long as it is open (it loads the Web
-// Worker and the module again for every new game), so the new build waits,
+// Worker again for every new game), so the new build waits,
 // installed, until no page of the old one is open, and the next visit takes
 // it.  For the same reason the first visit stays a plain network page: the
 // worker controls the pages loaded after it.

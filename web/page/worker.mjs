@@ -14,8 +14,10 @@
 // transcript: a long game's output then costs the page nothing to keep.
 // It stays after the game's end until the page starts another.
 //
-// From the page: {send: Uint8Array, echo: boolean}; {transcript: true}
-// (asks for the transcript).
+// From the page: first {module: WebAssembly.Module} (the game, compiled by
+// game_loader.mjs) or {failure: string} (why there is none), then
+// {send: Uint8Array, echo: boolean}; {transcript: true} (asks for the
+// transcript).
 // To the page: {output: Uint8Array} (the game's bytes), {echo: n} (the
 // game starts to read send n, a typed line), {waiting: true, awaited,
 // sends} (a read waits: the `sends` that have arrived are all read; awaited
@@ -60,6 +62,10 @@ function write(bytes) {
 }
 
 onmessage = ({ data }) => {
+  if ("module" in data || "failure" in data) {
+    play(data);
+    return;
+  }
   if (data.transcript) {
     postMessage({ transcript: transcript.blob("text/plain") });
     return;
@@ -74,13 +80,14 @@ onmessage = ({ data }) => {
   }
 };
 
-try {
-  const response = await fetch(new URL("igra.wasm", import.meta.url));
-  if (!response.ok) throw new Error(`igra.wasm: HTTP ${response.status}`);
-  const module = await WebAssembly.compile(await response.arrayBuffer());
-  const host = new WasiHost({ read, write });
-  const instance = await WebAssembly.instantiate(module, host.imports);
-  postMessage({ status: await host.startAsync(instance) });
-} catch (error) {
-  postMessage({ failure: String(error?.message ?? error) });
+/** Runs the game on its compiled module, or reports why there is none. */
+async function play({ module, failure }) {
+  try {
+    if (failure) throw new Error(failure);
+    const host = new WasiHost({ read, write });
+    const instance = await WebAssembly.instantiate(module, host.imports);
+    postMessage({ status: await host.startAsync(instance) });
+  } catch (error) {
+    postMessage({ failure: String(error?.message ?? error) });
+  }
 }

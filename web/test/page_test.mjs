@@ -332,6 +332,43 @@ const cases = {
     await context.close();
   },
 
+  async "the module typed wrongly by its host still plays; a missing or broken one, or no worker, says why"() {
+    const module = fs.readFileSync(path.join(folder, "igra.wasm"));
+    // What the host answers for a file, what the page then says, and a file
+    // held back a second (so that the worker fails before the page's own
+    // script has run).
+    const hosts = [
+      ["igra.wasm", { status: 200, contentType: "application/octet-stream", body: module }, null],
+      ["igra.wasm", { status: 404, body: "" }, "The game could not run: igra.wasm: HTTP 404"],
+      ["igra.wasm", { status: 200, contentType: "application/wasm", body: module.subarray(0, 1000) },
+        "The game could not run: WebAssembly.compile"],
+      ["worker.mjs", { status: 404, body: "" }, "The game could not run", "page.mjs"],
+    ];
+    for (const [file, answer, said, held] of hosts) {
+      const what = `${file} answered ${answer.status} ${answer.contentType ?? ""} (${answer.body.length} bytes)`;
+      const context = await browser.newContext();
+      await context.route(`${origin}/${file}`, (route) => route.fulfill(answer));
+      if (held) {
+        await context.route(`${origin}/${held}`, async (route) => {
+          await new Promise((resolve) => setTimeout(resolve, 1000));
+          await route.continue();
+        });
+      }
+      if (said === null) {
+        const { page } = await openPage(browser, { context });
+        equal(await shownText(page), writtenBefore(win, 0), `${what}: the first prompt`);
+      } else {
+        // Not watched: the failed requests are the point.
+        const page = await context.newPage();
+        await page.goto(`${origin}/`);
+        await page.waitForFunction(() => document.body.dataset.state === "ended");
+        const shown = await ending(page);
+        check(shown.startsWith(said), `${what}: the page says ${JSON.stringify(shown)}`);
+      }
+      await context.close();
+    }
+  },
+
   async "an 8 MB name: the screen stays bounded and the saved transcript is the console's"() {
     const name = "Ivan".repeat(2 << 20);
     const { page, context } = await openPage(browser);

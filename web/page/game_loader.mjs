@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: BSD-2-Clause
+// Starts what the first game needs as soon as the page runs, side by side:
+// the game's module (igra.wasm), compiled as it downloads, and the first
+// game's Web Worker (worker.mjs), which starts up and loads its own modules
+// meanwhile.  A game's worker is handed the one compiled module with its
+// first message once the page takes the worker (so that the page listens
+// before the game can say anything): {module} (a WebAssembly.Module), or
+// {failure} (why the module could not be had), which the worker reports as
+// its own failure.  No game fetches or compiles the module again.
+
+const WASM = new URL("igra.wasm", import.meta.url);
+
+/** The module, compiled while it downloads where the server gives its
+    type (streaming requires "application/wasm"), else once it is whole. */
+async function compile() {
+  const response = await fetch(WASM);
+  if (!response.ok) throw new Error(`igra.wasm: HTTP ${response.status}`);
+  if (response.headers.get("Content-Type")?.trim().toLowerCase() === "application/wasm") {
+    return WebAssembly.compileStreaming(response);
+  }
+  return WebAssembly.compile(await response.arrayBuffer());
+}
+
+const compiled = compile();
+
+const startWorker = () => new Worker(new URL("worker.mjs", import.meta.url), { type: "module" });
+
+// The first game's worker, until a game takes it.  One that fails before
+// that (its script could not be had) is dropped: the game then starts
+// another, whose failure the page hears.
+let first = startWorker();
+first.addEventListener("error", ({ target }) => {
+  if (first === target) first = null;
+}, { once: true });
+
+let started;
+/** Resolves once the first game's worker has said anything (written, waited,
+    ended or failed) or failed to start, or a second game has begun: the
+    page's start is over. */
+export const firstGameStarted = new Promise((resolve) => {
+  started = resolve;
+  first.addEventListener("message", resolve, { once: true });
+  first.addEventListener("error", resolve, { once: true });
+});
+
+/** A worker for a new game, its module on the way: the one started with the
+    page for the first game, a new one for every later game.  Listen to it
+    before the running script yields. */
+export function gameWorker() {
+  let worker = first;
+  first = null;
+  if (!worker) {
+    started();
+    worker = startWorker();
+  }
+  compiled.then((module) => worker.postMessage({ module }),
+    (error) => worker.postMessage({ failure: String(error?.message ?? error) }));
+  return worker;
+}
