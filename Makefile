@@ -60,7 +60,9 @@ PREPARE_windows = wineboot --init >/dev/null 2>&1 && wineserver --wait
 # The page: the game built for WASI (in build/wasm-async), made able to wait
 # in its reads (Asyncify around fd_read) and stripped of debug sections,
 # beside the page's own files and its icon as PNG; the page's words are
-# written into its HTML and its manifests; then the service worker is given
+# written into its HTML and its manifests, and so is what the game writes
+# before its first read (the prompt shows before the game has loaded);
+# then the service worker is given
 # the list of the files to keep offline and their version.  The folder is
 # made afresh, so that it holds this build's files and no others.
 WEB_PORT ?= 8000
@@ -74,6 +76,7 @@ web:
 	  --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read --strip-debug -O2 -o build/web/igra.wasm
 	cp web/page/* web/wasi.mjs build/web/
 	node web/build_words.mjs build/web
+	node web/build_prompt.mjs build/web
 	rsvg-convert --width 192 --height 192 --output build/web/icon-192.png web/page/icon.svg
 	rsvg-convert --width 512 --height 512 --output build/web/icon-512.png web/page/icon.svg
 	python3 web/build_offline.py build/web

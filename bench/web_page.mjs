@@ -72,24 +72,32 @@ const spread = (times) => `median ${ms(median(times))}, fastest ${ms(Math.min(..
   `slowest ${ms(Math.max(...times))} (${times.length} runs)`;
 
 // Runs in each visited page before its own scripts: times, from the start
-// of the navigation, the first frame that shows the prompt with the game
-// waiting for a line (the bare page has no game), and says it on the
-// console.
-const SAID = "igra-bench shown at ";
+// of the navigation, the first frame that shows the prompt ("shown"), and
+// the first that shows it with the game waiting for a line ("waits"; the
+// page's HTML holds the prompt before the game has run, and the bare page
+// has no game), and says each on the console.
+const SAID = "igra-bench ";
 function markShown({ said, prompt }) {
-  const shown = () => document.body?.textContent.includes(prompt) &&
-    (document.body.dataset.state ?? "waiting") === "waiting";
+  const left = {
+    shown: () => true,
+    waits: () => (document.body.dataset.state ?? "waiting") === "waiting",
+  };
   const observer = new MutationObserver(() => {
-    if (!shown()) return;
-    observer.disconnect();
-    requestAnimationFrame(() => console.debug(said + performance.now()));
+    if (!document.body?.textContent.includes(prompt)) return;
+    for (const [what, done] of Object.entries(left)) {
+      if (!done()) continue;
+      delete left[what];
+      requestAnimationFrame(() => console.debug(`${said}${what} ${performance.now()}`));
+    }
+    if (Object.keys(left).length === 0) observer.disconnect();
   });
   observer.observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
 }
 
 /** Visits `address` in a new page of `context`, with the CPU slowed
     `slowdown` times; resolves to the page and the milliseconds from its
-    navigation to the prompt shown. */
+    navigation to the prompt shown (`time`) and to the game waiting
+    (`waits`). */
 async function visit(context, address = url, slowdown = 1) {
   const page = await context.newPage();
   await page.addInitScript(markShown, { said: SAID, prompt });
@@ -97,10 +105,12 @@ async function visit(context, address = url, slowdown = 1) {
     const cdp = await context.newCDPSession(page);
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
   }
-  const said = page.waitForEvent("console", { predicate: (message) => message.text().startsWith(SAID) });
+  const mark = (what) => page.waitForEvent("console", { predicate: (message) => message.text().startsWith(SAID + what) })
+    .then((message) => Number(message.text().slice(SAID.length + what.length + 1)));
+  const marks = Promise.all([mark("shown"), mark("waits")]);
   await page.goto(address);
-  const time = Number((await said).text().slice(SAID.length));
-  return { page, time };
+  const [time, waits] = await marks;
+  return { page, time, waits };
 }
 
 /** Sends the lines as if typed, all at once, and waits for the game. */
@@ -135,7 +145,8 @@ async function timeEachLine(page) {
 // and second visit in another, the other references' first loads, and the
 // game's and the bare page's first load on a slowed CPU, each in a profile
 // of its own; the order turns round every round.
-const gameTimes = () => ({ first: [], cached: [], resumed: [], slowFirst: [] });
+const gameTimes = () => ({ first: [], firstWaits: [], cached: [], cachedWaits: [], resumed: [], slowFirst: [],
+  slowFirstWaits: [] });
 const times = { ...gameTimes(), bareFirst: [], bareSecond: [], script: [], worker: [], slowBare: [] };
 const otherTimes = gameTimes();
 
@@ -143,14 +154,16 @@ async function gameLoads(address = url, into = times) {
   const context = await browser.newContext();
   const one = await visit(context, address);
   into.first.push(one.time);
+  into.firstWaits.push(one.waits);
   await one.page.evaluate(() => navigator.serviceWorker.ready);
   await one.page.close();
   const two = await visit(context, address);
   into.cached.push(two.time);
+  into.cachedWaits.push(two.waits);
   await submitAll(two.page, winLines.slice(0, -1));
   await two.page.close();
   const three = await visit(context, address);
-  into.resumed.push(three.time);
+  into.resumed.push(three.waits);
   const said = await three.page.locator("#status").textContent();
   if (!said.includes("Resumed")) throw new Error(`the kept game was not resumed: ${said}`);
   await context.close();
@@ -165,19 +178,21 @@ async function bareLoads() {
   await context.close();
 }
 
-async function firstLoad(address, into, slowdown = 1) {
+async function firstLoad(address, into, slowdown = 1, intoWaits = []) {
   const context = await browser.newContext();
-  into.push((await visit(context, address, slowdown)).time);
+  const { time, waits } = await visit(context, address, slowdown);
+  into.push(time);
+  intoWaits.push(waits);
   await context.close();
 }
 
 for (let i = 0; i < runs; i++) {
   const turns = [() => gameLoads(), bareLoads, () => firstLoad(scriptUrl, times.script),
-    () => firstLoad(workerUrl, times.worker), () => firstLoad(url, times.slowFirst, SLOWDOWN),
+    () => firstLoad(workerUrl, times.worker), () => firstLoad(url, times.slowFirst, SLOWDOWN, times.slowFirstWaits),
     () => firstLoad(bareUrl, times.slowBare, SLOWDOWN)];
   if (otherServer) {
     turns.push(() => gameLoads(otherServer.url, otherTimes),
-      () => firstLoad(otherServer.url, otherTimes.slowFirst, SLOWDOWN));
+      () => firstLoad(otherServer.url, otherTimes.slowFirst, SLOWDOWN, otherTimes.slowFirstWaits));
   }
   for (const turn of i % 2 ? turns.reverse() : turns) await turn();
 }
@@ -242,19 +257,22 @@ const wasm = fs.readFileSync(path.join(folder, "igra.wasm"));
 const added = (slow, fast) => `+${ms(median(slow) - median(fast))}`;
 const lines = [
   `- first load to the prompt: ${spread(times.first)}; the bare page: ${spread(times.bareFirst)}; ` +
-    `the page over the bare page: ${ratio(times.first, times.bareFirst, 1.5)}`,
+    `the page over the bare page: ${ratio(times.first, times.bareFirst, 1.5)}; to the game waiting for ` +
+    `the name: ${spread(times.firstWaits)}, ${ratio(times.firstWaits, times.bareFirst)} the bare page`,
   `- the least a page needs to show the same line from a module script: ${spread(times.script)}, ` +
     `${ratio(times.script, times.bareFirst)} the bare page; from a module script and a Web Worker: ` +
     `${spread(times.worker)}, ${ratio(times.worker, times.bareFirst)} the bare page`,
   `- second visit, from the service worker's cache: ${spread(times.cached)}; the bare page's second visit: ` +
-    `${spread(times.bareSecond)}; the page over the bare page: ${ratio(times.cached, times.bareSecond, 1.2)}`,
+    `${spread(times.bareSecond)}; the page over the bare page: ${ratio(times.cached, times.bareSecond, 1.2)}; ` +
+    `to the game waiting: ${spread(times.cachedWaits)}, ${ratio(times.cachedWaits, times.bareSecond)}`,
   `- first load on a CPU slowed ${SLOWDOWN} times: ${spread(times.slowFirst)} ` +
     `(${added(times.slowFirst, times.first)}); the bare page: ${spread(times.slowBare)} ` +
     `(${added(times.slowBare, times.bareFirst)}); the page over the bare page: ` +
-    `${ratio(times.slowFirst, times.slowBare, 1.5)}`,
+    `${ratio(times.slowFirst, times.slowBare, 1.5)}; to the game waiting: ${spread(times.slowFirstWaits)}`,
   `- resuming a kept won game less its last line (${winLines.length - 1} lines) to its prompt: ${spread(times.resumed)}`,
   ...(against ? [`- ${path.relative(top, against)}, in the same rounds: first load ${spread(otherTimes.first)}, ` +
-    `this build over it ${ratio(times.first, otherTimes.first)}; second visit ${spread(otherTimes.cached)}, ` +
+    `this build over it ${ratio(times.first, otherTimes.first)} (to the game waiting: ` +
+    `${ratio(times.firstWaits, otherTimes.firstWaits)}); second visit ${spread(otherTimes.cached)}, ` +
     `${ratio(times.cached, otherTimes.cached)}; first load on the slowed CPU ${spread(otherTimes.slowFirst)}, ` +
     `${ratio(times.slowFirst, otherTimes.slowFirst)}; resuming ${spread(otherTimes.resumed)}, ` +
     `${ratio(times.resumed, otherTimes.resumed)}`] : []),

@@ -157,6 +157,7 @@ function describe(code) {
 function finish(message, { ended = true } = {}) {
   game.ended = true;
   if (ended) game.keeper.forgetIfKept();
+  screen.read();
   screen.flush();
   // The ending says how a file's game went.
   if (game.file) note("file", "");
@@ -170,6 +171,7 @@ function finish(message, { ended = true } = {}) {
 
 // The game waits for a line: the next piece of an opened file, or the player.
 async function waiting(current, what) {
+  screen.read();
   if (current.file && current.file.at < current.file.file.size) {
     const { file, at } = current.file;
     try {
@@ -203,10 +205,14 @@ async function waiting(current, what) {
 
 /** Starts a new game: replaying a kept game, or fed by an opened file. */
 function start({ kept = null, file = null } = {}) {
-  game?.stop();
+  // The first game starts on the screen as the page came (its first
+  // output foretold); every later one on an empty screen.
+  if (game) {
+    game.stop();
+    screen.clear();
+  }
   const current = new Game(kept);
   game = current;
-  screen.clear();
   screen.quiet = Boolean(kept || file);
   ending.textContent = "";
   clearNotes();

@@ -21,6 +21,13 @@
 // just typed it.  While the screen is quiet (a kept game replayed, a file
 // fed), nothing enters the news; speak() ends that and puts there only
 // the line that the game waits at.
+//
+// The page's HTML may already hold what the game writes before its first
+// read (the build writes it there, web/build_prompt.mjs), so that the
+// prompt shows before the game has loaded: the screen starts with it, as
+// foretold, and checks every byte the game then writes against it; at the
+// first byte that differs, or a read before it is all written, the screen
+// shows what the game wrote instead.
 
 import { lastBytes } from "./byte_log.mjs";
 
@@ -96,15 +103,23 @@ class Run {
   }
 }
 
+const encoder = new TextEncoder();
+
 export class Screen {
-  /** Shows the game in `element` (emptied), its own marks in `words`
-      (words.mjs). */
+  /** Shows the game in `element`, its own marks in `words` (words.mjs);
+      the text `element` holds is the game's first output, foretold. */
   constructor(element, words) {
     this.element = element;
     this.words = words;
     this.news = document.createElement("span");
     this.news.setAttribute("aria-live", "polite");
+    const foretold = encoder.encode(element.textContent);
     this.clear();
+    if (foretold.length === 0) return;
+    this.quiet = true;
+    this.show(foretold, "game");
+    this.quiet = false;
+    this.foretold = foretold;
   }
 
   /** Empties the screen; it speaks (not quiet). */
@@ -118,20 +133,51 @@ export class Screen {
     this.dropped = 0;     // how many lines went from the top
     this.topMark = null;
     this.quiet = false;
+    this.foretold = null; // the first output shown before the game wrote it
+    this.confirmed = 0;   // how much of it the game has written
   }
 
   /** Shows bytes the game wrote. */
   write(bytes) {
+    if (this.foretold) bytes = this.confirm(bytes);
     this.show(bytes, "game");
+  }
+
+  // Checks `bytes` against the foretold output; gives what is left to show.
+  confirm(bytes) {
+    const { foretold, confirmed } = this;
+    let same = 0;
+    while (same < bytes.length && confirmed + same < foretold.length &&
+           bytes[same] === foretold[confirmed + same]) same++;
+    this.confirmed += same;
+    if (this.confirmed === foretold.length) this.foretold = null;
+    else if (same < bytes.length) this.unforetell();
+    return bytes.subarray(same);
+  }
+
+  // Shows only what the game has written of the foretold output.
+  unforetell() {
+    const { foretold, confirmed, quiet } = this;
+    this.clear();
+    this.quiet = true;
+    this.show(foretold.subarray(0, confirmed), "game");
+    this.quiet = quiet;
   }
 
   /** Shows a typed line (with its line end) where the game reads it: the
       news so far goes out into the screen, and the line goes after it. */
   echo(bytes) {
+    this.read();
     this.flush();
     this.settle();
     this.show(bytes, "echo");
     this.run = null;  // the next text is a run of its own
+  }
+
+  /** The game reads: what was foretold and not written is not shown. */
+  read() {
+    if (this.foretold) this.unforetell();
+    this.foretold = null;
   }
 
   /** Puts the new pieces into the news (the game reads), unless quiet. */

@@ -92,7 +92,8 @@ const cases = {
         spoken = { live: [...spoken.live, ...live], controls: [...spoken.controls, ...controls] };
         return { live, controls };
       };
-      sameList((await take()).live, piecesOf(game.chunks[0]), `${ending}: the first prompt`);
+      // The first prompt comes with the page: what it holds is no news.
+      sameList((await take()).live, [], `${ending}: the first prompt, in the page as it came`);
       for (let i = 0; i < game.lines.length; i++) {
         const last = i === game.lines.length - 1;
         equal(await focused(page), controlFor(game.awaited[i]), `${ending}: the focus before line ${i + 1}`);

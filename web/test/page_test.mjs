@@ -138,6 +138,31 @@ const cases = {
     await context.close();
   },
 
+  async "the page comes with the first prompt; one foretold wrong shows what the game writes"() {
+    const game = typedGame("lose-door");
+    const prompt = game.chunks[0];
+    const { page, context } = await openPage(browser);
+    const html = await (await page.request.get(`${origin}/`)).text();
+    check(html.includes(`<pre id="output" lang="bg-Latn">${prompt}</pre>`), "the page's HTML holds the prompt");
+    await context.close();
+    const wrong = {
+      "a byte that differs": prompt.replace("si:", "si?"),
+      "more than the game writes before it reads": `${prompt}and more`,
+      "less": prompt.slice(0, 10),
+      "a character the game never writes": `Ђ${prompt}`,
+    };
+    for (const [what, foretold] of Object.entries(wrong)) {
+      const own = await browser.newContext();
+      await own.route(`${origin}/`, (route) =>
+        route.fulfill({ contentType: "text/html", body: html.replace(`>${prompt}</pre>`, `>${foretold}</pre>`) }));
+      const { page: wrongPage } = await openPage(browser, { context: own });
+      equal(await shownText(wrongPage), prompt, `foretold ${what}: the screen once the game waits`);
+      const shown = await play(wrongPage, game, `foretold ${what}`);
+      if (shown !== null) equal(shown, shownBefore(game, game.lines.length), `foretold ${what}: the whole game`);
+      await own.close();
+    }
+  },
+
   async "a name in Cyrillic and Japanese comes back intact in every line"() {
     const game = typedGame("lose-wizard", { hero: "Иван Ђорђе 日本" });
     const { page, context } = await openPage(browser, { options: SMALL });
