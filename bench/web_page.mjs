@@ -80,7 +80,7 @@ const SAID = "igra-bench ";
 function markShown({ said, prompt }) {
   const left = {
     shown: () => true,
-    waits: () => (document.body.dataset.state ?? "waiting") === "waiting",
+    waits: () => !document.getElementById("output") || document.body.dataset.state === "waiting",
   };
   const observer = new MutationObserver(() => {
     if (!document.body?.textContent.includes(prompt)) return;
