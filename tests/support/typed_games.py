@@ -59,12 +59,13 @@ def game(hero, ending, answers):
     blocks = [s.opening] + path
     lines = s.typed_lines(hero, blocks, answers)
     chunks = s.chunks(hero, blocks)
+    reads = s.reads(blocks)
     return {
         "lines": [line.decode() for line in lines],
-        "awaited": [AWAITED[read] for read in s.reads(blocks)],
+        "awaited": [AWAITED[read] for read in reads],
         "chunks": [chunk.decode() for chunk in chunks],
         "levels": level_starts(blocks),
-        "questions": [index for index, read in enumerate(s.reads(blocks)) if read == s.ASK],
+        "questions": [index for index, read in enumerate(reads) if read == s.ASK],
         "status": report.number if report else 0,
         # The report's form, as a JavaScript regular expression source.
         "report": report.pattern().pattern.decode().replace(r"\Z", "$") if report else None,
