@@ -76,6 +76,7 @@ class Run {
     this.headLength = 0;
     this.tail = new Uint8Array(0);  // the bytes after the head, at most RUN_END of the last
     this.length = 0;
+    this.drawn = 0;  // the length it was last drawn at
   }
 
   add(bytes) {
@@ -87,7 +88,11 @@ class Run {
     if (rest.length > 0) this.tail = lastBytes(this.tail, rest, RUN_END);
   }
 
+  /** Shows the run in its node, unless it is shown as it is: a node that
+      did not change is not touched (a screen reader would say it again). */
   draw() {
+    if (this.drawn === this.length) return;
+    this.drawn = this.length;
     const head = this.head.subarray(0, this.headLength);
     if (this.length <= this.headLength + this.tail.length) {
       const whole = new Uint8Array(this.length);

@@ -121,27 +121,30 @@ const cases = {
 
   async "by ear: a reload and an opened file speak one short note and the line the game waits at"() {
     const game = typedGame("win");
-    const at = inLevel2(game);
-    const { page, context } = await listening();
-    await play(page, game, "reload", { until: at });
-    await page.reload();
-    await settled(page);
-    const resumed = await takeHeard(page);
-    const waitsAt = piecesOf(shownBefore(game, at)).at(-1);
-    sameList(resumed.live, [english.resumed, waitsAt], "reload in level 2: spoken");
-    sameList(resumed.controls, [controlPhrase(game.awaited[at])], "reload in level 2: the control named");
-    console.log(`      reload in level 2: ${resumed.phrases.length} phrases, ${resumed.phrases.join("").length} characters`);
-    sameList(await readAlong(page, `region, ${english.screen}`, "form"), readBefore(game, at),
-      "reload in level 2: the screen read line by line");
+    // A pause in level 2, and a question (its line still open, no line end).
+    for (const [where, at] of [["in level 2", inLevel2(game)], ["at a question", game.questions[1]]]) {
+      const { page, context } = await listening();
+      await play(page, game, `reload ${where}`, { until: at });
+      await page.reload();
+      await settled(page);
+      const resumed = await takeHeard(page);
+      const waitsAt = piecesOf(shownBefore(game, at)).at(-1);
+      sameList(resumed.live, [english.resumed, waitsAt], `reload ${where}: spoken`);
+      sameList(resumed.controls, [controlPhrase(game.awaited[at])], `reload ${where}: the control named`);
+      console.log(`      reload ${where}: ${resumed.phrases.length} phrases, ` +
+        `${resumed.phrases.join("").length} characters`);
+      sameList(await readAlong(page, `region, ${english.screen}`, "form"), readBefore(game, at),
+        `reload ${where}: the screen read line by line`);
 
-    const part = Buffer.from(game.lines.slice(0, at).map((line) => `${line}\n`).join(""));
-    await page.setInputFiles("#open-file", { name: "part.txt", mimeType: "text/plain", buffer: part });
-    await page.waitForFunction(() => document.getElementById("status").textContent.includes("part.txt is read"));
-    await settled(page);
-    const fed = await takeHeard(page);
-    sameList(fed.live, [english.fileRead("part.txt"), waitsAt], "a fed file: spoken");
-    sameList(fed.controls, [controlPhrase(game.awaited[at])], "a fed file: the control named");
-    await context.close();
+      const part = Buffer.from(game.lines.slice(0, at).map((line) => `${line}\n`).join(""));
+      await page.setInputFiles("#open-file", { name: "part.txt", mimeType: "text/plain", buffer: part });
+      await page.waitForFunction(() => document.getElementById("status").textContent.includes("part.txt is read"));
+      await settled(page);
+      const fed = await takeHeard(page);
+      sameList(fed.live, [english.fileRead("part.txt"), waitsAt], `a file fed up to ${where}: spoken`);
+      sameList(fed.controls, [controlPhrase(game.awaited[at])], `a file fed up to ${where}: the control named`);
+      await context.close();
+    }
   },
 
   async "by ear: a long line cut by the screen is spoken as shown, with its mark"() {
