@@ -9,14 +9,19 @@
 // send (so two tabs never mix: the record is the game typed into last):
 //
 //   {"version": 1, "id": "<the game's random id>",
-//    "sends": [{"echo": true, "bytes": "Ivan\n"}, {"echo": false, "bytes": "..."}]}
+//    "sends": [{"echo": true, "bytes": "Ivan\n"}, {"echo": false, "bytes": "..."}],
+//    "awaited": "pause"}
 //
 // "echo" is true for a typed line, false for a piece of an opened file;
 // "bytes" holds the send's bytes, one character (U+0000 to U+00FF) a byte.
+// "awaited", when there, is what the game last waited for ("name",
+// "pause", "number"): written again whenever that changes, it lets the
+// page show that control as it loads, before the replay is over.
 // A record in any other form is not a kept game.
 
 const KEY = "igra.game";
 const VERSION = 1;
+const AWAITED = ["name", "pause", "number"];
 // The most bytes a kept game may hold.  Every browser lets a page keep
 // this much (5 MB of text at the least), and a game over it (a name of many
 // megabytes, a large opened file) is not worth the time of writing it
@@ -71,8 +76,9 @@ function remove() {
   }
 }
 
-/** The kept game, {id, sends: [{bytes: Uint8Array, echo: boolean}]}, or
-    null when no game is kept (a damaged record is removed). */
+/** The kept game, {id, sends: [{bytes: Uint8Array, echo: boolean}],
+    awaited: string or null}, or null when no game is kept (a damaged
+    record is removed). */
 export function keptGame() {
   const record = readRecord();
   if (!record) return null;
@@ -85,7 +91,7 @@ export function keptGame() {
     }
     sends.push({ bytes, echo: send.echo });
   }
-  return { id: record.id, sends };
+  return { id: record.id, sends, awaited: AWAITED.includes(record.awaited) ? record.awaited : null };
 }
 
 /** Forgets the kept game, whichever tab kept it. */
@@ -108,6 +114,7 @@ export class GameKeeper {
     this.refused = "";    // why this game is no longer kept, once it is not:
                           // "tooLarge" or "refused" (by the browser)
     this.length = this.sends.reduce((sum, send) => sum + send.bytes.length, 0);
+    this.awaited = kept?.awaited ?? null;
   }
 
   /** Adds a send and writes the record; returns false when storage
@@ -118,11 +125,23 @@ export class GameKeeper {
     if (this.refused) return false;
     this.length += bytes.length;
     if (this.length > KEEP_LIMIT) return this.refuse("tooLarge");
+    this.sends.push({ echo, bytes: toByteString(bytes) });
+    return this.write();
+  }
+
+  /** Notes what the game waits for; the record is written again when that
+      changed (and there is a record: the game has had a send). */
+  waits(awaited) {
+    if (awaited === this.awaited || this.refused) return;
+    this.awaited = awaited;
+    if (this.sends.length > 0) this.write();
+  }
+
+  write() {
     try {
       const place = storage();
       if (!place) throw new Error("no storage");
-      this.sends.push({ echo, bytes: toByteString(bytes) });
-      place.setItem(KEY, JSON.stringify({ version: VERSION, id: this.id, sends: this.sends }));
+      place.setItem(KEY, JSON.stringify({ version: VERSION, id: this.id, sends: this.sends, awaited: this.awaited }));
       return true;
     } catch {
       return this.refuse("refused");

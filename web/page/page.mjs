@@ -116,6 +116,9 @@ function setState(state) {
 
 // What the game waits for ("name", "pause", "number"), as it last said.
 let awaited = null;
+// Whether the field keeps the focus through the next pause: after a line
+// typed into it, and in a game resumed as the page loads.
+let fieldKept = false;
 
 /** Shows the control for what the game waits for, and moves the focus to
     it when that changed. */
@@ -126,11 +129,53 @@ function showControlFor(what) {
   const atPause = what === "pause";
   fieldLabel.textContent = words.field[what] ?? words.field.pause;
   field.inputMode = what === "number" ? "numeric" : "text";
-  if (atPause) continueButton.hidden = false;
-  // A line being typed keeps the field, as a console keeps what is typed.
-  const typing = document.activeElement === field && field.value !== "";
-  if (changed && !(atPause && typing)) (atPause ? continueButton : field).focus();
-  if (!atPause) continueButton.hidden = true;
+  if (atPause) bringBack(continueButton, () => { continueButton.hidden = false; });
+  // At a pause the field keeps the focus while the player is using it: a
+  // line half typed (as a console keeps what is typed), or a line typed
+  // and just sent; the focus goes on to Continue at the next pause, the
+  // field idle.  Moved at once, the focus would go before a screen reader
+  // has heard the last keys typed: Orca hears of them (a caret moving in
+  // the field) after the move, follows that caret back into the field, and
+  // then takes the next question's move to the field for no news: it
+  // names nothing, stays in browse mode, and takes the answer typed for
+  // its own keys.
+  const inField = document.activeElement === field;
+  const inUse = inField && (field.value !== "" || fieldKept);
+  if (atPause ? (changed || inField) && !inUse : changed) moveFocus(atPause ? continueButton : field);
+  if (!atPause) takeAway(continueButton, () => { continueButton.hidden = true; });
+}
+
+// A control goes when it is no longer in use; when the focus has just left
+// it, a moment later.  Taken away in the same moment as the focus moves,
+// its removal can reach a screen reader first: Orca then takes the focus
+// for lost and looks for it nearby, and finding it on the control the
+// focus moves to, never names that control nor leaves browse mode for a
+// field.
+const LEFT_BEHIND_MS = 500;
+let leftBehind = null;      // the control the focus last left
+const goings = new Map();   // the controls going, and their timers
+
+function moveFocus(control) {
+  if (document.activeElement !== control) leftBehind = document.activeElement;
+  control.focus();
+}
+
+/** Takes `control` away with `hide`: at once, or a moment later when the
+    focus has just left it. */
+function takeAway(control, hide) {
+  clearTimeout(goings.get(control));
+  if (control !== leftBehind) {
+    hide();
+    return;
+  }
+  leftBehind = null;
+  goings.set(control, setTimeout(hide, LEFT_BEHIND_MS));
+}
+
+/** Shows `control` again with `show`, calling off its going. */
+function bringBack(control, show) {
+  clearTimeout(goings.get(control));
+  show();
 }
 
 // The control in use, and the newest text above it, stay in sight (above
@@ -141,7 +186,7 @@ function scrollToControl() {
   scrollPending = true;
   requestAnimationFrame(() => {
     scrollPending = false;
-    (continueButton.hidden ? field : continueButton).scrollIntoView({ block: "nearest" });
+    (awaited === "pause" ? continueButton : field).scrollIntoView({ block: "nearest" });
   });
 }
 window.visualViewport?.addEventListener("resize", scrollToControl);
@@ -161,9 +206,9 @@ function finish(message, { ended = true } = {}) {
   screen.flush();
   // The ending says how a file's game went.
   if (game.file) note("file", "");
-  field.disabled = true;
-  newGame.focus();
-  continueButton.hidden = true;
+  moveFocus(newGame);
+  takeAway(field, () => { field.disabled = true; });
+  takeAway(continueButton, () => { continueButton.hidden = true; });
   awaited = null;
   setState("ended");
   ending.textContent = message;
@@ -191,6 +236,7 @@ async function waiting(current, what) {
   field.disabled = false;
   setState("waiting");
   showControlFor(what);
+  current.keeper.waits(what);
   if (current.file) {
     note("file", words.fileRead(current.file.file.name));
     current.file = null;
@@ -217,16 +263,23 @@ function start({ kept = null, file = null } = {}) {
   ending.textContent = "";
   clearNotes();
   field.value = "";
-  field.disabled = Boolean(file);
-  continueButton.hidden = true;
+  bringBack(field, () => { field.disabled = Boolean(file); });
+  takeAway(continueButton, () => { continueButton.hidden = true; });
   awaited = null;
+  fieldKept = Boolean(kept);
   setState("loading");
   if (file) {
     current.file = { file, at: 0 };
     note("file", words.playing(file.name), { spoken: false });
-  } else if (!kept) {
-    // A new game asks for the name first: the field takes it at once.
-    showControlFor("name");
+  } else {
+    // A new game asks for the name first: the field takes it at once.  A
+    // kept game gives the field the focus at once too, labelled for what
+    // the game waited for, before its replay is over, and keeps it through
+    // a pause: as a page loads, a screen reader reads it from where the
+    // focus is, unless that is a field (Orca's "say all on load"), and
+    // with the focus nowhere yet, it reads the kept game whole.
+    if (kept) moveFocus(field);
+    showControlFor(kept ? kept.awaited : "name");
   }
   current.worker.onmessage = ({ data }) => {
     if (current !== game) return;
@@ -279,6 +332,7 @@ function open(file) {
 /** Sends a typed line to the game, as Enter does on a console. */
 function sendLine(line) {
   if (!game || game.ended || field.disabled) return;
+  fieldKept = line !== "";
   setState("running");
   game.send(encoder.encode(`${line}\n`), true);
 }

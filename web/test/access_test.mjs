@@ -96,7 +96,7 @@ const cases = {
       sameList((await take()).live, [], `${ending}: the first prompt, in the page as it came`);
       for (let i = 0; i < game.lines.length; i++) {
         const last = i === game.lines.length - 1;
-        equal(await focused(page), controlFor(game.awaited[i]), `${ending}: the focus before line ${i + 1}`);
+        equal(await focused(page), controlFor(game, i), `${ending}: the focus before line ${i + 1}`);
         await give(page, game.lines[i]);
         await settled(page);
         if (last) await page.waitForFunction(() => document.body.dataset.state === "ended");
@@ -104,7 +104,7 @@ const cases = {
         const outcome = ending === "win" ? english.won : english.lost;
         sameList(live, [...piecesOf(game.chunks[i + 1]), ...(last ? [outcome] : [])],
           `${ending}: spoken after line ${i + 1}`);
-        const moved = !last && game.awaited[i + 1] !== game.awaited[i];
+        const moved = !last && controlFor(game, i + 1) !== controlFor(game, i);
         sameList(controls, last ? [`button, ${english.newGame}`] : moved ? [controlPhrase(game.awaited[i + 1])] : [],
           `${ending}: controls named after line ${i + 1}`);
       }
@@ -130,7 +130,9 @@ const cases = {
       const resumed = await takeHeard(page);
       const waitsAt = piecesOf(shownBefore(game, at)).at(-1);
       sameList(resumed.live, [english.resumed, waitsAt], `reload ${where}: spoken`);
-      sameList(resumed.controls, [controlPhrase(game.awaited[at])], `reload ${where}: the control named`);
+      // A resumed game gives the field the focus as the page loads, before
+      // the virtual reader listens (a real one names it: orca_test.mjs).
+      sameList(resumed.controls, [], `reload ${where}: no control named`);
       console.log(`      reload ${where}: ${resumed.phrases.length} phrases, ` +
         `${resumed.phrases.join("").length} characters`);
       sameList(await readAlong(page, `region, ${english.screen}`, "form"), readBefore(game, at),
@@ -180,8 +182,8 @@ const cases = {
     let taps = 0;
     let typed = 0;
     for (let i = 0; i < game.lines.length; i++) {
-      const control = controlFor(game.awaited[i]);
-      if (!equal(await focused(page), control, `phone: the focus before line ${i + 1}`)) break;
+      if (!equal(await focused(page), controlFor(game, i), `phone: the focus before line ${i + 1}`)) break;
+      const control = game.awaited[i] === "pause" ? "continue" : "line";
       await nextFrames(page);
       check(await inSight(`#${control}`), `phone: the control in sight before line ${i + 1}`);
       if (control === "continue") {

@@ -44,9 +44,13 @@ export const shownText = (page) => page.locator("#output").evaluate((node) => no
 /** The id of the element that has the keyboard focus. */
 export const focused = (page) => page.evaluate(() => document.activeElement?.id ?? "");
 
-/** The control that has the focus when the game reads a line for
-    `awaited`: the Continue button at a pause, the line field otherwise. */
-export const controlFor = (awaited) => (awaited === "pause" ? "continue" : "line");
+/** The control that has the focus when the game reads line `i` of `game`:
+    the Continue button at a pause, the line field otherwise; but at a
+    pause right after a typed line, or in a game `resumed` (reloaded) at
+    line i, the field still, which keeps the focus until the player sends
+    an empty line or takes up Continue. */
+export const controlFor = (game, i, { resumed = -1 } = {}) =>
+  (game.awaited[i] === "pause" && !(i > 0 && game.lines[i - 1] !== "") && i !== resumed ? "continue" : "line");
 
 /** Gives a line to whatever has the focus, by keyboard, as a player does:
     its text typed (at Continue, the first character moves to the field),
@@ -133,11 +137,12 @@ export function pageKit(home) {
   /** Gives the game's lines `from` up to `until` (the end) one at a time
       to whatever has the focus, by keyboard, checking what shows before
       each and that the focus is on the control for what the game waits
-      for; returns the text shown then, or null at the first difference. */
-  async function play(page, game, name, { from = 0, until = game.lines.length } = {}) {
+      for (in a game `resumed` at `from` by a reload); returns the text
+      shown then, or null at the first difference. */
+  async function play(page, game, name, { from = 0, until = game.lines.length, resumed = false } = {}) {
     for (let i = from; i < until; i++) {
       if (!equal(await shownText(page), shownBefore(game, i), `${name}: before line ${i + 1}`)) return null;
-      const want = controlFor(game.awaited[i]);
+      const want = controlFor(game, i, { resumed: resumed ? from : -1 });
       if (!equal(await focused(page), want, `${name}: the focus before line ${i + 1} (${game.awaited[i]})`)) {
         return null;
       }

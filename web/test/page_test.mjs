@@ -186,7 +186,7 @@ const cases = {
       await settled(page);
       if (equal(await shownText(page), shownBefore(game, at), `reload ${where}: the screen`)) {
         check((await status(page)).includes("Resumed"), `reload ${where}: the page says it resumed`);
-        const shown = await play(page, game, `reload ${where}`, { from: at });
+        const shown = await play(page, game, `reload ${where}`, { from: at, resumed: true });
         if (shown !== null) equal(shown, shownBefore(game, game.lines.length), `reload ${where}: the whole game`);
       }
       await context.close();
@@ -253,7 +253,7 @@ const cases = {
     const part = win.lines.slice(0, inLevel2).map((line) => `${line}\n`).join("");
     await openAnswers(page, "part.txt", Buffer.from(part));
     equal(await shownText(page), writtenBefore(win, inLevel2), "part of a file: what the game wrote");
-    equal(await focused(page), controlFor(win.awaited[inLevel2]), "part of a file: the focus");
+    equal(await focused(page), controlFor(win, inLevel2), "part of a file: the focus");
     const before = await shownText(page);
     await type(page, win.lines.slice(inLevel2));
     const rest = { lines: win.lines.slice(inLevel2), chunks: ["", ...win.chunks.slice(inLevel2 + 1)] };
