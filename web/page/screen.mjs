@@ -30,6 +30,7 @@
 // shows what the game wrote instead.
 
 import { lastBytes } from "./byte_log.mjs";
+import { sumInWords, sumsIn } from "./sums.mjs";
 
 const LF = 10;
 const CR = 13;
@@ -67,10 +68,12 @@ function firstCharacter(bytes) {
 
 /** One run of a line: its first bytes, its last bytes and its length. */
 class Run {
-  /** A run shown in `node`; `mark(count)` makes the mark of a cut. */
-  constructor(node, kind, mark) {
+  /** A run shown in `node`: `shown(text)` gives the nodes that show a
+      text of it, `mark(count)` the mark of a cut. */
+  constructor(node, kind, shown, mark) {
     this.node = node;
     this.kind = kind;
+    this.shown = shown;
     this.mark = mark;
     this.head = new Uint8Array(RUN_END);
     this.headLength = 0;
@@ -98,13 +101,14 @@ class Run {
       const whole = new Uint8Array(this.length);
       whole.set(head);
       whole.set(this.tail, head.length);
-      this.node.textContent = decoder.decode(whole);
+      this.node.replaceChildren(...this.shown(decoder.decode(whole)));
       return;
     }
     const shownHead = head.subarray(0, wholeCharacters(head));
     const shownTail = this.tail.subarray(firstCharacter(this.tail));
     const left = this.length - shownHead.length - shownTail.length;
-    this.node.replaceChildren(decoder.decode(shownHead), this.mark(left), decoder.decode(shownTail));
+    this.node.replaceChildren(...this.shown(decoder.decode(shownHead)), this.mark(left),
+      ...this.shown(decoder.decode(shownTail)));
   }
 }
 
@@ -237,7 +241,8 @@ export class Screen {
       const node = document.createElement("span");
       if (kind === "echo") node.className = "echo";
       this.currentLine(kind).append(node);
-      this.run = new Run(node, kind, (count) => this.mark(this.words.bytesNotShown(count)));
+      const shown = kind === "game" ? (text) => this.withSums(text) : (text) => [text];
+      this.run = new Run(node, kind, shown, (count) => this.mark(this.words.bytesNotShown(count)));
     }
     this.run.add(bytes);
   }
@@ -275,6 +280,32 @@ export class Screen {
       this.lines.push(this.line);
     }
     return this.line;
+  }
+
+  // The game's text with each sum in it kept whole on one line, and said
+  // in words: the sum as written is hidden from screen readers, which read
+  // its words instead, from the style sheet (so that the screen's text
+  // stays the game's bytes), in an unseen place of their own beside it.
+  // (A sum kept whole with its words inside would be an object of its own
+  // to a screen reader, and each announced apart.)
+  withSums(text) {
+    const nodes = [];
+    let at = 0;
+    for (const [start, end] of sumsIn(text)) {
+      if (start > at) nodes.push(text.slice(at, start));
+      const written = document.createElement("span");
+      written.className = "sum";
+      written.setAttribute("aria-hidden", "true");
+      written.textContent = text.slice(start, end);
+      const said = document.createElement("span");
+      said.className = "said";
+      said.lang = this.words.lang;
+      said.dataset.said = sumInWords(written.textContent, this.words);
+      nodes.push(said, written);
+      at = end;
+    }
+    if (at < text.length) nodes.push(text.slice(at));
+    return nodes;
   }
 
   mark(text) {

@@ -7,7 +7,8 @@
 // (web/build_words.mjs), so the page reads well before its scripts run.
 //
 // A word is a text, or a function that makes one from a file's name, a
-// reason or a count (written as the language writes numbers).
+// reason or a count (written as the language writes numbers); `signs` names
+// each sign of a sum as a voice is to say it (sums.mjs).
 
 // A language's plural rules and number format, made when first needed:
 // making them costs the page's start some milliseconds.
@@ -33,6 +34,7 @@ export const WORDS = {
     saveTranscript: "Save transcript",
     continue: "Continue",
     field: { name: "Your hero's name", number: "Your answer", pause: "Your line" },
+    signs: { "+": "plus", "-": "minus", "*": "times", "=": "equals", "(": "open bracket", ")": "close bracket" },
     resumed: "Resumed the game kept in this browser.",
     refused: "This game will not be kept: the browser refused to store it.",
     tooLarge: "This game will not be kept: it is too large to keep.",
@@ -67,6 +69,7 @@ export const WORDS = {
     saveTranscript: "Запази текста",
     continue: "Продължи",
     field: { name: "Името на героя ти", number: "Твоят отговор", pause: "Твоят ред" },
+    signs: { "+": "плюс", "-": "минус", "*": "по", "=": "равно", "(": "отваряща скоба", ")": "затваряща скоба" },
     resumed: "Играта, запазена в този браузър, продължава.",
     refused: "Тази игра няма да бъде запазена: браузърът отказа да я съхрани.",
     tooLarge: "Тази игра няма да бъде запазена: твърде голяма е.",

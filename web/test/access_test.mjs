@@ -14,6 +14,7 @@ import path from "node:path";
 import { openBrowser, settled, top } from "./browser.mjs";
 import { controlFor, focused, give, pageKit, shownBefore, shownText, typedGame } from "./page_kit.mjs";
 import { folded, forget, heard, listen, piecesOf, readAlong, said } from "./screen_reader.mjs";
+import { sumsIn } from "../page/sums.mjs";
 import { manifestFile, word, WORDS } from "../page/words.mjs";
 
 const folder = path.resolve(process.argv[2] ?? path.join(top, "build/web"));
@@ -65,17 +66,32 @@ async function touchTargets(page, what) {
   check(boxes.length >= 4, `${what}: ${boxes.length} controls in sight`);
 }
 
+/** A text as the virtual reader reads it from the page: without its sums,
+    for it reads neither a sum as written (hidden from screen readers) nor
+    a sum's words (given by the style sheet).  That a real one hears each
+    sum whole is orca_test.mjs's to check. */
+function withoutSums(text) {
+  let rest = text;
+  for (const [start, end] of sumsIn(text).reverse()) rest = rest.slice(0, start) + rest.slice(end);
+  return rest;
+}
+
+/** What reading a list of items gives, one after the other (where the
+    virtual reader makes two items of a line that a sum splits). */
+const readText = (items) => folded(items.join(" "));
+
 const sameList = (got, want, what) => equal(JSON.stringify(got, null, 1), JSON.stringify(want, null, 1), what);
 
 /** A line a few lines into level 2 of a game. */
 const inLevel2 = (game) => game.levels[1] + 5;
 
 /** What reading the screen line by line gives after line `count`: each run
-    of the game's text and each typed line, folded, in order. */
+    of the game's text and each typed line, folded, in order; the sums
+    are not read (see withoutSums). */
 function readBefore(game, count) {
   const runs = [];
   for (let i = 0; i <= count; i++) {
-    runs.push(...piecesOf(game.chunks[i]));
+    runs.push(...piecesOf(withoutSums(game.chunks[i])));
     if (i < count && folded(game.lines[i]) !== "") runs.push(folded(game.lines[i]));
   }
   return runs;
@@ -113,7 +129,7 @@ const cases = {
       console.log(`      ${ending}: ${all.length} phrases (${spoken.live.length} announced, ` +
         `${spoken.controls.length} controls named), ${all.join("").length} characters for ` +
         `${game.chunks.flatMap(piecesOf).join("").length} characters of game text (${text} announced)`);
-      sameList(await readAlong(page, `region, ${english.screen}`, "form"), readBefore(game, game.lines.length),
+      equal(readText(await readAlong(page, `region, ${english.screen}`, "form")), readText(readBefore(game, game.lines.length)),
         `${ending}: the screen read line by line`);
       await context.close();
     }
@@ -135,7 +151,7 @@ const cases = {
       sameList(resumed.controls, [], `reload ${where}: no control named`);
       console.log(`      reload ${where}: ${resumed.phrases.length} phrases, ` +
         `${resumed.phrases.join("").length} characters`);
-      sameList(await readAlong(page, `region, ${english.screen}`, "form"), readBefore(game, at),
+      equal(readText(await readAlong(page, `region, ${english.screen}`, "form")), readText(readBefore(game, at)),
         `reload ${where}: the screen read line by line`);
 
       const part = Buffer.from(game.lines.slice(0, at).map((line) => `${line}\n`).join(""));
