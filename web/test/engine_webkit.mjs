@@ -2,13 +2,13 @@
 // The WebKit driver of engines.mjs: WebKitGTK's MiniBrowser (Debian's
 // webkit2gtk-driver) through WebKitWebDriver and selenium-webdriver, on an
 // X display ($DISPLAY, or the `display` option; make runs it under
-// xvfb-run).  Each context is a MiniBrowser of its own (a WebDriver
-// session), each page a tab of it.
+// xvfb-run).  Each context is a MiniBrowser of its own, started by a
+// WebKitWebDriver of its own (which takes one session at a time) in a home
+// folder of its own; each page is a tab of it.
 //
 // What MiniBrowser prefers as its language follows the locale of its
-// process, so each language has a WebKitWebDriver of its own, started with
-// that locale (compiled by localedef, from Debian's locales, into
-// build/web-tests/locales).  Its window's own controls are made small with
+// process: its WebKitWebDriver is started with that locale (compiled by
+// localedef, from Debian's locales, into build/web-tests/locales).  Its window's own controls are made small with
 // a style sheet of GTK's, so that its page can be as narrow as a phone's.
 // Classic WebDriver tells of no errors in the page: once the page is
 // loaded, a script of the driver's listens for them; the server tells of
@@ -33,11 +33,14 @@ const SMALL_CONTROLS = "* { min-width: 0; min-height: 0; padding: 0; margin: 0; 
 /** The keys of engines.mjs's press, as WebDriver names them. */
 const KEYS = { Enter: Key.ENTER, Tab: Key.TAB, Escape: Key.ESCAPE, " ": " " };
 
-/** Listens, in a loaded page, for what goes wrong in it: uncaught errors
-    and rejections, and console errors. */
+/** Listens, in a loaded page, for what goes wrong in it (uncaught errors
+    and rejections, console errors) and for what it asks for. */
 function listenForProblems() {
   if (window.igraProblems) return;
   window.igraProblems = [];
+  window.igraRequests = [];
+  new PerformanceObserver((list) => window.igraRequests.push(...list.getEntries().map((entry) => entry.name)))
+    .observe({ type: "resource", buffered: true });
   addEventListener("error", (event) => window.igraProblems.push(`page error: ${event.message}`));
   addEventListener("unhandledrejection", (event) =>
     window.igraProblems.push(`page error: ${event.reason?.message ?? event.reason}`));
@@ -116,9 +119,13 @@ function driverPage(session, handle, home) {
     session.current = handle;
     return driver;
   };
+  // What the page's own listener holds, while its tab is open.
   const gather = async () => {
-    const found = await (await at()).executeScript("return window.igraProblems?.splice(0) ?? []");
-    for (const problem of found) log.add(problem);
+    if (!session.tabs.has(handle)) return;
+    const [problems, requests] = await (await at()).executeScript(
+      "return [window.igraProblems?.splice(0) ?? [], window.igraRequests?.splice(0) ?? []]");
+    for (const problem of problems) log.add(problem);
+    for (const url of requests) log.asked(url);
   };
   const loaded = async () => (await at()).executeScript(`(${listenForProblems})()`);
   const evaluate = async (fn, arg) => (await at()).executeScript(
@@ -156,8 +163,10 @@ function driverPage(session, handle, home) {
       await gather();
       return log.problems();
     },
+    gather,
     async requests() {
-      return evaluate(() => performance.getEntriesByType("resource").map((entry) => entry.name));
+      await gather();
+      return log.requests();
     },
     // The last tab is kept, empty, for the next page: closing it would end
     // the session.
@@ -175,10 +184,11 @@ function driverPage(session, handle, home) {
   };
 }
 
-/** A context of the interface: a MiniBrowser on the WebKitWebDriver at
-    `driverAt`. */
-async function driverContext(driverAt, { viewport = { width: 1024, height: 768 }, initScripts = [], routes = [] }) {
+/** A context of the interface: a MiniBrowser of a WebKitWebDriver started
+    with `options` (those of launch). */
+async function driverContext(options, { viewport = { width: 1024, height: 768 }, initScripts = [], routes = [] }) {
   if (initScripts.length > 0 || routes.length > 0) throw new Error("WebKit's driver takes no init scripts or routes");
+  const driverAt = await startDriver(options);
   const driver = await new Builder().usingServer(driverAt.url).withCapabilities({
     browserName: "MiniBrowser",
     "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
@@ -188,7 +198,8 @@ async function driverContext(driverAt, { viewport = { width: 1024, height: 768 }
     driver,
     current: first,  // the tab WebDriver's commands go to
     free: first,     // an empty tab for the next page
-    tabs: new Set(),
+    tabs: new Set(),   // the tabs of open pages
+    pages: new Set(),
     /** Makes the window's page `width` by `height` CSS pixels. */
     async setViewport({ width, height }) {
       const size = async () => driver.executeScript("return [innerWidth, innerHeight]");
@@ -211,27 +222,35 @@ async function driverContext(driverAt, { viewport = { width: 1024, height: 768 }
         session.current = handle;
       }
       session.tabs.add(handle);
-      return driverPage(session, handle, driverAt.home);
+      const page = driverPage(session, handle, driverAt.home);
+      session.pages.add(page);
+      return page;
     },
-    close: () => driver.quit(),
+    async close() {
+      if (session.closed) return;
+      session.closed = true;
+      for (const page of session.pages) await page.gather().catch(() => {});
+      session.tabs.clear();
+      await driver.quit().catch(() => {});
+      await driverAt.close();
+    },
   };
 }
 
 /** Starts WebKit: a browser of the interface in engines.mjs. */
 export async function launch(options = {}) {
-  const language = options.language ?? "en-US";
   if (!(options.display ?? process.env.DISPLAY)) throw new Error("WebKit's MiniBrowser needs an X display: run under xvfb-run");
-  const drivers = new Map();  // by language
-  const driverFor = (wanted) => {
-    if (!drivers.has(wanted)) drivers.set(wanted, startDriver({ ...options, language: wanted }));
-    return drivers.get(wanted);
-  };
-  await driverFor(language);
+  const language = options.language ?? "en-US";
+  const open = new Set();
   return {
     name: "webkit",
-    newContext: async (settings = {}) => driverContext(await driverFor(settings.language ?? language), settings),
+    async newContext(settings = {}) {
+      const context = await driverContext({ ...options, language: settings.language ?? language }, settings);
+      open.add(context);
+      return context;
+    },
     async close() {
-      for (const driver of drivers.values()) await (await driver).close();
+      for (const context of open) await context.close();
     },
   };
 }

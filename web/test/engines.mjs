@@ -47,8 +47,8 @@ import { createRequire } from "node:module";
 
 import { top } from "./browser.mjs";
 
-/** What each engine's driver cannot do, and why: a case that needs it is
-    skipped there with this reason. */
+/** What each engine, or its driver, cannot do, and why: a case that needs
+    it is skipped there with this reason. */
 export const LIMITS = {
   chromium: {},
   firefox: {
@@ -58,6 +58,7 @@ export const LIMITS = {
   },
   webkit: {
     initScripts: "classic WebDriver runs no script in a page before the page's own",
+    longLines: "WebKit cuts a text field's value at 524,288 characters: a longer line cannot be typed or pasted",
     routes: "classic WebDriver cannot answer or hold back the page's requests",
     touch: "WebKitWebDriver has no touch screen for MiniBrowser",
     forcedColors: "WebKitGTK emulates no forced colours over WebDriver",
@@ -101,18 +102,24 @@ export const testPackage = createRequire(path.join(top, "build/web-tests/"));
 
 /** For a driver whose browser saves files into `folder`: waits until a
     file other than a hidden one appears there whole (none of its names
-    ends in one of `partial`, a download under way), and takes it out. */
+    ends in one of `partial`, a download under way, and its size has not
+    changed for a quarter of a second), and takes it out. */
 export async function takeSaved(folder, partial) {
+  let last = null;  // the name and size seen at the last look
+  let since = 0;
   for (let waited = 0; waited < 30_000; waited += 50) {
     const names = fs.readdirSync(folder, { withFileTypes: true })
       .filter((entry) => entry.isFile() && !entry.name.startsWith(".")).map((entry) => entry.name);
     const whole = names.filter((name) => !partial.some((end) => name.endsWith(end)));
-    if (whole.length > 0 && names.length === whole.length) {
+    const seen = whole.length > 0 && names.length === whole.length
+      ? `${whole[0]} ${fs.statSync(path.join(folder, whole[0])).size}` : null;
+    if (seen !== null && seen === last && waited - since >= 250) {
       const file = path.join(folder, whole[0]);
       const bytes = fs.readFileSync(file);
       fs.rmSync(file);
       return { name: whole[0], bytes };
     }
+    if (seen !== last) [last, since] = [seen, waited];
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   throw new Error(`no saved file arrived in ${folder}`);
