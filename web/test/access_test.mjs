@@ -89,14 +89,15 @@ async function accessibleThroughGame(options) {
 
 /** Counts, in window.keyboardOpenings, the times the line field takes the
     focus: each time, a phone opens its keyboard (Safari on iOS only when
-    the focus comes inside a tap: window.openingsInTaps counts those). */
+    the focus comes inside a tap: window.openingsInTaps counts those).  An
+    init script, or run in a loaded page. */
 function countKeyboardOpenings() {
   let inTap = false;
   document.addEventListener("click", () => {
     inTap = true;
     setTimeout(() => { inTap = false; });
   }, { capture: true });
-  document.addEventListener("DOMContentLoaded", () => {
+  const count = () => {
     const field = document.getElementById("line");
     window.keyboardOpenings = document.activeElement === field ? 1 : 0;
     window.openingsInTaps = 0;
@@ -104,7 +105,9 @@ function countKeyboardOpenings() {
       window.keyboardOpenings++;
       if (inTap) window.openingsInTaps++;
     });
-  });
+  };
+  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", count);
+  else count();
 }
 
 const sameList = (got, want, what) => equal(JSON.stringify(got, null, 1), JSON.stringify(want, null, 1), what);
@@ -264,30 +267,31 @@ const cases = {
     await context.close();
   }),
 
-  "by thumb: at a question, one tap on the game's text brings up the keyboard the page could not open": needs(["touch", "initScripts"], async () => {
+  // A tap on a phone is a click to the page: this runs in every engine.
+  async "by thumb: at a question, one tap on the game's text brings up the keyboard the page could not open"() {
     const game = typedGame("lose-door");
-    const context = await browser.newContext({ ...PHONE, language: "en-US", initScripts: [countKeyboardOpenings] });
-    const { page } = await openPage(browser, { context });
+    const { page, context } = await openPage(browser, { options: { viewport: PHONE.viewport, language: "en-US" } });
+    await page.evaluate(countKeyboardOpenings);
     const question = game.questions[0];
     await enterLines(page, game.lines.slice(0, question));
     equal(await focused(page), "line", "at the question: the field has the focus, given by the page");
     const openings = () => page.evaluate(() => window.openingsInTaps);
     // As Safari on iOS: the focus is the field's, but no keyboard came up.
     const before = await openings();
-    await page.tap("#output .line:last-child");
+    await page.click("#output .line:last-child");
     equal(await focused(page), "line", "a tap on the question: the field has the focus");
     check(await openings() === before + 1, "a tap on the question: the field takes the focus inside the tap");
     // The keyboard put away, and the focus elsewhere; a tap on another line
     // (a second tap on the same place would be a double tap, which selects).
     await page.evaluate(() => document.activeElement.blur());
-    await page.tap("#output .line:first-child");
+    await page.click("#output .line:first-child");
     equal(await focused(page), "line", "after a blur, a tap on the story: the field has the focus");
     check(await openings() === before + 2, "after a blur: the field takes the focus inside the tap");
     await give(page, game.lines[question]);
     await settled(page);
     equal(await shownText(page), shownBefore(game, question + 1), "the answer typed after the tap reached the game");
     await context.close();
-  }),
+  },
 
   async "no sideways scrolling at 320 px, with text at 200 %, and accessible there"() {
     for (const zoomed of [false, true]) {

@@ -8,7 +8,7 @@
 // engine_webkit.mjs).  The cases are written once against it; what a
 // driver cannot do is said here, in LIMITS, and nowhere else.
 //
-//   const browser = await ENGINES.firefox.launch({ language: "bg-BG" });
+//   const browser = await launch("firefox", { language: "bg-BG" });
 //   const context = await browser.newContext({ viewport: { width: 320, height: 640 } });
 //   const page = await context.newPage();
 //   await page.goto(url);
@@ -54,6 +54,7 @@ export const LIMITS = {
   firefox: {
     touch: "Firefox takes no emulated touch screen over WebDriver BiDi",
     forcedColors: "Firefox emulates no forced colours over WebDriver BiDi",
+    colorScheme: "Firefox emulates no colour scheme over WebDriver BiDi",
     installability: "only Chromium says whether a page is installable (DevTools' Page.getInstallabilityErrors)",
   },
   webkit: {
@@ -62,6 +63,7 @@ export const LIMITS = {
     routes: "classic WebDriver cannot answer or hold back the page's requests",
     touch: "WebKitWebDriver has no touch screen for MiniBrowser",
     forcedColors: "WebKitGTK emulates no forced colours over WebDriver",
+    colorScheme: "WebKitGTK emulates no colour scheme over WebDriver",
     installability: "only Chromium says whether a page is installable (DevTools' Page.getInstallabilityErrors)",
   },
 };
@@ -84,7 +86,8 @@ export function chosenEngine(argv = process.argv.slice(2)) {
 }
 
 /** Why `engine` cannot run a case that needs `needs` (a list of what the
-    interface above says a driver may lack), or null when it can. */
+    interface above says a driver may lack, or `longLines`: a text field
+    that holds a line of megabytes), or null when it can. */
 export function whyNot(engine, needs = []) {
   const reasons = needs.map((need) => LIMITS[engine][need]).filter(Boolean);
   return reasons.length ? reasons.join("; ") : null;

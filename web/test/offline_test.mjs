@@ -108,7 +108,7 @@ const cases = {
     await context.close();
   },
 
-  "Chromium finds the page installable, in a sub-folder too; its colours and icons fit": needs(["installability"], async () => {
+  "Chromium finds the page installable, in a sub-folder too; its colours and icons fit": needs(["installability", "colorScheme"], async () => {
     const context = await profile();
     const { page } = await openPage(browser, { context, url: `${origin}/` });
     await activated(page);
