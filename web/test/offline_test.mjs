@@ -123,7 +123,7 @@ const cases = {
     // The browser's frame takes the page's own background, light and dark.
     const manifest = await (await fetch(`${origin}/manifest.webmanifest`)).json();
     for (const colorScheme of ["light", "dark"]) {
-      const { page: seen, context: scheme } = await openPage(browser, { options: { colorScheme } });
+      const { page: seen, context: scheme } = await openPage(browser, { options: { colorScheme }, url: `${origin}/` });
       const [background, theme] = await seen.evaluate(() => {
         const meta = [...document.querySelectorAll('meta[name="theme-color"]')]
           .filter((node) => matchMedia(node.media).matches);

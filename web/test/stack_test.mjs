@@ -124,7 +124,7 @@ function least(which) {
 }
 const [withGames, without] = [least("games"), least("none")];
 check(withGames - without <= 984 / 16, `the native stack: every game plays on ${withGames} KiB of V8's stack, ` +
-  `the module alone starts on ${without}: the games need ${withGames - without} KiB (at most 61 allowed)`);
+  `Node and the module alone start on ${without}: the games add ${withGames - without} KiB (at most 61 allowed)`);
 
 const total = 3;
 console.log(`${Math.round((100 * (total - failed)) / total)}% tests passed, ${failed} tests failed out of ${total}`);
