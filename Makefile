@@ -27,7 +27,7 @@ endef
 need = @.ci/install --check $(1)
 
 .PHONY: play build test $(addprefix test-,$(CROSS_TARGETS)) test-clang test-debian-flags hardening \
-	web serve test-web \
+	web serve test-web test-engines \
 	format lint asan fuzz memcheck coverage bench bench-web dist ship reproduce clean
 
 # The game, Release, in build/release.
@@ -85,19 +85,43 @@ web:
 serve: web
 	python3 web/serve.py --port $(WEB_PORT) build/web
 
-# The page's waiting reads under Node, then the page in headless Chromium.
-# What the browser tests use (playwright-core, axe-core) goes into
-# build/web-tests, at the versions of web/test/package-lock.json; the
-# browser is Debian's chromium.  The native game plays the saved answers.
-test-web: web build
-	$(call need,web)
+# What the browser tests use (the drivers, axe-core, the virtual screen
+# reader) goes into build/web-tests, at the versions of
+# web/test/package-lock.json.
+define web_test_packages
 	cmp -s web/test/package-lock.json build/web-tests/package-lock.json || { \
 	  mkdir -p build/web-tests && cp web/test/package.json web/test/package-lock.json build/web-tests/ && \
 	  npm ci --no-audit --no-fund --prefix build/web-tests || { rm -f build/web-tests/package-lock.json; exit 1; }; }
+endef
+
+# The page's cases (web/test/*_test.mjs) in the engine $(1) of
+# web/test/engines.mjs, on an X display of its own (xvfb-run) for the
+# browsers that need one.  The native game plays the saved answers.
+define page_cases
+	xvfb-run -a -s "-screen 0 1280x1024x24" node web/test/page_test.mjs --engine $(1) build/web
+	xvfb-run -a -s "-screen 0 1280x1024x24" node web/test/access_test.mjs --engine $(1) build/web
+	xvfb-run -a -s "-screen 0 1280x1024x24" node web/test/offline_test.mjs --engine $(1) build/web
+endef
+
+# The page's waiting reads and the stacks they need, under Node, then the
+# page's cases in headless Chromium (Debian's chromium).
+test-web: web build
+	$(call need,web)
+	$(web_test_packages)
 	node web/test/async_host_test.mjs build/web/igra.wasm
+	node web/test/stack_test.mjs build/web/igra.wasm
 	node web/test/page_test.mjs build/web
 	node web/test/access_test.mjs build/web
 	node web/test/offline_test.mjs build/web
+
+# The same cases in the two other engines, where their drivers can: Firefox
+# ESR (Debian's firefox-esr, over WebDriver BiDi) and WebKitGTK (Debian's
+# webkit2gtk-driver and its MiniBrowser); engines.mjs says what each skips.
+test-engines: web build
+	$(call need,engines)
+	$(web_test_packages)
+	$(call page_cases,firefox)
+	$(call page_cases,webkit)
 
 # The whole suite built by Clang, Release.
 test-clang:

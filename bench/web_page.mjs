@@ -22,7 +22,8 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
-import { openBrowser, serve, settled, top } from "../web/test/browser.mjs";
+import { serve, settled, top } from "../web/test/browser.mjs";
+import { launchPlaywright } from "../web/test/engine_chromium.mjs";
 import { typedGame } from "../web/test/page_kit.mjs";
 
 const args = process.argv.slice(2);
@@ -59,7 +60,13 @@ for (const [file, text] of Object.entries(referencePages)) {
 }
 
 const loadAtStart = os.loadavg()[0];
-const { origin, browser, close } = await openBrowser(folder);
+const server = await serve(folder);
+const { origin } = server;
+const browser = await launchPlaywright();
+const close = async () => {
+  await browser.close();
+  await server.close();
+};
 const url = `${origin}/`;
 const referenceServer = await serve(references);
 const otherServer = against ? await serve(against) : null;

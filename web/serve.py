@@ -10,7 +10,8 @@ the site (--under games/igra serves it at /games/igra/), as a host that
 publishes it beside other things would.  Once listening it prints one line,
 "serving FOLDER on http://127.0.0.1:PORT/PATH/".  Only the files of FOLDER
 whose types it knows are served; anything else, a directory listing
-included, is 404.  Requests are not logged."""
+included, is 404.  Only a request answered with an error is logged, on standard
+output: "HTTP 404 GET /PATH"."""
 import argparse
 import http.server
 import sys
@@ -87,6 +88,10 @@ def handler_for(folder, under):
             except (OSError, ValueError):  # a name the system refuses, or a NUL byte
                 return None
             return file if inside and file.suffix in TYPES else None
+
+        def log_request(self, code="-", size="-"):
+            if isinstance(code, int) and code >= 400:
+                print(f"HTTP {int(code)} {self.command} {self.path}", flush=True)
 
         def log_message(self, *args):
             pass

@@ -51,10 +51,11 @@ export const Errno = Object.freeze({
   SPIPE: 70,
 });
 
-// Where Asyncify keeps the unwound calls (see startAsync) and how much room
-// they have; more traps in the module instead of overwriting anything.
-const UNWIND_DATA_AT = 4096;
-const UNWIND_DATA_SIZE = 16384;
+/** Where Asyncify keeps the unwound calls (see startAsync) and how much
+    room they have; more traps in the module instead of overwriting
+    anything.  web/test/stack_test.mjs measures what the game uses. */
+export const UNWIND_DATA_AT = 4096;
+export const UNWIND_DATA_SIZE = 16384;
 
 /** Thrown through the module by proc_exit, caught by start(). */
 class ProcessExit {

@@ -6,22 +6,13 @@
 // first message once the page takes the worker (so that the page listens
 // before the game can say anything): {module} (a WebAssembly.Module), or
 // {failure} (why the module could not be had), which the worker reports as
-// its own failure.  No game fetches or compiles the module again.
+// its own failure.  No game fetches or compiles the module again, but where
+// the browser refuses to post a compiled module (some Safari releases throw
+// DataCloneError): the worker is then sent {compile: true} and compiles
+// the module itself.
+import { compileGame } from "./game_module.mjs";
 
-const WASM = new URL("igra.wasm", import.meta.url);
-
-/** The module, compiled while it downloads where the server gives its
-    type (streaming requires "application/wasm"), else once it is whole. */
-async function compile() {
-  const response = await fetch(WASM);
-  if (!response.ok) throw new Error(`igra.wasm: HTTP ${response.status}`);
-  if (response.headers.get("Content-Type")?.trim().toLowerCase() === "application/wasm") {
-    return WebAssembly.compileStreaming(response);
-  }
-  return WebAssembly.compile(await response.arrayBuffer());
-}
-
-const compiled = compile();
+const compiled = compileGame();
 
 const startWorker = () => new Worker(new URL("worker.mjs", import.meta.url), { type: "module" });
 
@@ -53,7 +44,12 @@ export function gameWorker() {
     started();
     worker = startWorker();
   }
-  compiled.then((module) => worker.postMessage({ module }),
-    (error) => worker.postMessage({ failure: String(error?.message ?? error) }));
+  compiled.then((module) => {
+    try {
+      worker.postMessage({ module });
+    } catch {
+      worker.postMessage({ compile: true });
+    }
+  }, (error) => worker.postMessage({ failure: String(error?.message ?? error) }));
   return worker;
 }

@@ -353,6 +353,16 @@ continueButton.addEventListener("keydown", (event) => {
   }
 });
 
+// A phone opens its keyboard only for a focus given inside a tap (Safari
+// on iOS), not for the one the page gives when the game's question
+// arrives: one tap on the game's text, as on the field, brings it up.  A
+// field that has the focus already must lose it first.
+document.getElementById("output").addEventListener("click", () => {
+  if (awaited === null || awaited === "pause" || field.disabled || document.getSelection()?.toString()) return;
+  if (document.activeElement === field) field.blur();
+  field.focus();
+});
+
 newGame.addEventListener("click", () => {
   forgetKeptGame();
   start();

@@ -15,7 +15,10 @@
 // It stays after the game's end until the page starts another.
 //
 // From the page: first {module: WebAssembly.Module} (the game, compiled by
-// game_loader.mjs) or {failure: string} (why there is none), then
+// game_loader.mjs), {compile: true} (the browser would not post the
+// compiled module: the worker compiles it itself, as it also does when the
+// module arrives as a message it cannot read) or {failure: string} (why
+// there is none), then
 // {send: Uint8Array, echo: boolean}; {transcript: true} (asks for the
 // transcript).
 // To the page: {output: Uint8Array} (the game's bytes), {echo: n} (the
@@ -25,6 +28,7 @@
 // number} (the end), {failure: string} (a trap or a load failure),
 // {transcript: Blob} (every byte written so far).
 import { ByteLog } from "./byte_log.mjs";
+import { compileGame } from "./game_module.mjs";
 import { WasiHost } from "./wasi.mjs";
 
 const transcript = new ByteLog();
@@ -66,6 +70,10 @@ onmessage = ({ data }) => {
     play(data);
     return;
   }
+  if (data.compile) {
+    compileHere();
+    return;
+  }
   if (data.transcript) {
     postMessage({ transcript: transcript.blob("text/plain") });
     return;
@@ -79,6 +87,15 @@ onmessage = ({ data }) => {
     go();
   }
 };
+
+/** Compiles the game's module here, and runs it. */
+function compileHere() {
+  compileGame().then((module) => play({ module }),
+    (error) => play({ failure: String(error?.message ?? error) }));
+}
+
+// The page's first message did not arrive whole: it held the module.
+onmessageerror = compileHere;
 
 /** Runs the game on its compiled module, or reports why there is none. */
 async function play({ module, failure }) {

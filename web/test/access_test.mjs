@@ -1,34 +1,38 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The page played by ear, by thumb and in the player's language, in
-// headless Chromium: what a screen reader says at each step (Guidepup's
-// virtual screen reader, web/test/screen_reader.mjs), a phone played by
-// taps, the page's words in English and Bulgarian, and axe-core's WCAG 2.2
-// A and AA rules in every state of the page:
+// The page played by ear, by thumb and in the player's language, in a
+// browser engine (engines.mjs: Chromium by default): what a screen reader
+// says at each step (Guidepup's virtual screen reader,
+// web/test/screen_reader.mjs), a phone played by taps, the page's words in
+// English and Bulgarian, and axe-core's WCAG 2.2 A and AA rules in every
+// state of the page:
 //
-//   node web/test/access_test.mjs [build/web]
+//   node web/test/access_test.mjs [--engine NAME] [build/web]
 //
 // What the game shows and speaks is compared with the transcript models
 // (tests/support/typed_games.py), never with the page itself.
 import path from "node:path";
 
 import { openBrowser, settled, top } from "./browser.mjs";
-import { controlFor, focused, give, pageKit, shownBefore, shownText, typedGame } from "./page_kit.mjs";
-import { folded, forget, heard, listen, piecesOf, readAlong, said } from "./screen_reader.mjs";
+import { chosenEngine } from "./engines.mjs";
+import {
+  controlFor, enterLines, focused, give, needs, pageKit, shownBefore, shownText, textOf, typedGame,
+} from "./page_kit.mjs";
+import { folded, forget, heard, listener, piecesOf, readAlong, said } from "./screen_reader.mjs";
 import { sumsIn } from "../page/sums.mjs";
 import { manifestFile, word, WORDS } from "../page/words.mjs";
 
-const folder = path.resolve(process.argv[2] ?? path.join(top, "build/web"));
-const { origin, browser, close } = await openBrowser(folder);
-const { accessible, check, equal, noSidewaysScroll, openPage, play, run } = pageKit(origin);
+const { name: engine, rest: args } = chosenEngine();
+const folder = path.resolve(args[0] ?? path.join(top, "build/web"));
+const { origin, server, browser, close } = await openBrowser(folder, engine);
+const { accessible, check, equal, noSidewaysScroll, openPage, play, run } = pageKit(origin, engine, server);
 
 const english = WORDS.en;
-const PHONE = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
+const PHONE = { viewport: { width: 390, height: 844 }, touch: true };
 
-/** A new page in a new context, in `locale`, with the virtual screen
+/** A new page in a new context, in English, with the virtual screen
     reader listening. */
 async function listening(options = {}) {
-  const context = await browser.newContext({ locale: "en-US", ...options });
-  await listen(context);
+  const context = await browser.newContext({ language: "en-US", initScripts: [listener()], ...options });
   return openPage(browser, { context });
 }
 
@@ -54,11 +58,12 @@ const nextFrames = (page) => page.evaluate(() =>
 /** Every control in sight is a touch target of at least 44 by 44 CSS
     pixels, within the screen's width. */
 async function touchTargets(page, what) {
-  const boxes = await page.locator("button:visible, input:visible").evaluateAll((nodes) => nodes.map((node) => {
-    const box = node.getBoundingClientRect();
-    return { id: node.id, left: box.left, right: box.right, width: box.width, height: box.height };
-  }));
-  const width = page.viewportSize().width;
+  const boxes = await page.evaluate(() => [...document.querySelectorAll("button, input")]
+    .filter((node) => node.checkVisibility()).map((node) => {
+      const box = node.getBoundingClientRect();
+      return { id: node.id, left: box.left, right: box.right, width: box.width, height: box.height };
+    }));
+  const width = await page.evaluate(() => innerWidth);
   for (const box of boxes) {
     check(box.width >= 44 && box.height >= 44, `${what}: #${box.id} is ${box.width} x ${box.height} px`);
     check(box.left >= 0 && box.right <= width, `${what}: #${box.id} within the screen`);
@@ -80,6 +85,46 @@ function withoutSums(text) {
     virtual reader makes two items of a line that a sum splits). */
 const readText = (items) => folded(items.join(" "));
 
+/** axe-core's rules at the name, a pause, a question and the end of a lost
+    game, in a context with `options`. */
+async function accessibleThroughGame(options) {
+  const game = typedGame("lose-door");
+  const { page, context } = await openPage(browser, { options: { language: "en-US", ...options } });
+  const what = options.forcedColors ? "forced colours" : "axe-core";
+  const states = { 0: "at the name", 1: "at a pause", [game.awaited.indexOf("number")]: "at a question" };
+  for (let i = 0; i < game.lines.length; i++) {
+    if (states[i]) await accessible(page, `${what}: ${states[i]}`);
+    await give(page, game.lines[i]);
+    await settled(page);
+  }
+  await page.waitFor(() => document.body.dataset.state === "ended");
+  await accessible(page, `${what}: after the end`);
+  await context.close();
+}
+
+/** Counts, in window.keyboardOpenings, the times the line field takes the
+    focus: each time, a phone opens its keyboard (Safari on iOS only when
+    the focus comes inside a tap: window.openingsInTaps counts those).  An
+    init script, or run in a loaded page. */
+function countKeyboardOpenings() {
+  let inTap = false;
+  document.addEventListener("click", () => {
+    inTap = true;
+    setTimeout(() => { inTap = false; });
+  }, { capture: true });
+  const count = () => {
+    const field = document.getElementById("line");
+    window.keyboardOpenings = document.activeElement === field ? 1 : 0;
+    window.openingsInTaps = 0;
+    field.addEventListener("focus", () => {
+      window.keyboardOpenings++;
+      if (inTap) window.openingsInTaps++;
+    });
+  };
+  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", count);
+  else count();
+}
+
 const sameList = (got, want, what) => equal(JSON.stringify(got, null, 1), JSON.stringify(want, null, 1), what);
 
 /** A line a few lines into level 2 of a game. */
@@ -98,7 +143,7 @@ function readBefore(game, count) {
 }
 
 const cases = {
-  async "by ear: each new piece of a won and two lost games is spoken once, in order, and nothing else"() {
+  "by ear: each new piece of a won and two lost games is spoken once, in order, and nothing else": needs(["initScripts"], async () => {
     for (const ending of ["win", "lose-assassin", "lose-warlord"]) {
       const game = typedGame(ending);
       const { page, context } = await listening();
@@ -115,7 +160,7 @@ const cases = {
         equal(await focused(page), controlFor(game, i), `${ending}: the focus before line ${i + 1}`);
         await give(page, game.lines[i]);
         await settled(page);
-        if (last) await page.waitForFunction(() => document.body.dataset.state === "ended");
+        if (last) await page.waitFor(() => document.body.dataset.state === "ended");
         const { live, controls } = await take();
         const outcome = ending === "win" ? english.won : english.lost;
         sameList(live, [...piecesOf(game.chunks[i + 1]), ...(last ? [outcome] : [])],
@@ -133,9 +178,9 @@ const cases = {
         `${ending}: the screen read line by line`);
       await context.close();
     }
-  },
+  }),
 
-  async "by ear: a reload and an opened file speak one short note and the line the game waits at"() {
+  "by ear: a reload and an opened file speak one short note and the line the game waits at": needs(["initScripts"], async () => {
     const game = typedGame("win");
     // A pause in level 2, and a question (its line still open, no line end).
     for (const [where, at] of [["in level 2", inLevel2(game)], ["at a question", game.questions[1]]]) {
@@ -155,17 +200,17 @@ const cases = {
         `reload ${where}: the screen read line by line`);
 
       const part = Buffer.from(game.lines.slice(0, at).map((line) => `${line}\n`).join(""));
-      await page.setInputFiles("#open-file", { name: "part.txt", mimeType: "text/plain", buffer: part });
-      await page.waitForFunction(() => document.getElementById("status").textContent.includes("part.txt is read"));
+      await page.openFile("#open-file", "part.txt", part);
+      await page.waitFor(() => document.getElementById("status").textContent.includes("part.txt is read"));
       await settled(page);
       const fed = await takeHeard(page);
       sameList(fed.live, [english.fileRead("part.txt"), waitsAt], `a file fed up to ${where}: spoken`);
       sameList(fed.controls, [controlPhrase(game.awaited[at])], `a file fed up to ${where}: the control named`);
       await context.close();
     }
-  },
+  }),
 
-  async "by ear: a long line cut by the screen is spoken as shown, with its mark"() {
+  "by ear: a long line cut by the screen is spoken as shown, with its mark": needs(["initScripts"], async () => {
     const hero = "Ђорђе".repeat(400);  // 4,000 bytes: more than the screen shows of a run
     const game = typedGame("lose-door", { hero });
     const { page, context } = await listening();
@@ -173,28 +218,24 @@ const cases = {
     await give(page, hero);
     await settled(page);
     const { live } = await takeHeard(page);
-    const line = await page.locator("#output .line").filter({ hasText: "e mnogo hubavo ime!" }).textContent();
+    const line = await page.evaluate(() => [...document.querySelectorAll("#output .line")]
+      .find((node) => node.textContent.includes("e mnogo hubavo ime!")).textContent);
     sameList(live, [folded(line)], "the cut line: spoken as shown");
     check(live[0]?.includes("bytes not shown …]") && !live[0].includes("\ufffd"),
       `the cut line: with its mark and whole characters (${live[0]?.slice(0, 40)}…)`);
     equal(game.lines[0], hero, "the model's name");
     await context.close();
-  },
+  }),
 
-  async "by thumb: a phone plays by taps on Continue and typed numbers, the control in use in sight"() {
+  "by thumb: a phone plays by taps on Continue and typed numbers, the control in use in sight": needs(["touch", "initScripts"], async () => {
     const game = typedGame("win");
-    const context = await browser.newContext({ ...PHONE, locale: "en-US" });
     // Each time the field takes the focus, a phone opens its keyboard.
-    await context.addInitScript(() => document.addEventListener("DOMContentLoaded", () => {
-      const field = document.getElementById("line");
-      window.keyboardOpenings = document.activeElement === field ? 1 : 0;
-      field.addEventListener("focus", () => window.keyboardOpenings++);
-    }));
+    const context = await browser.newContext({ ...PHONE, language: "en-US", initScripts: [countKeyboardOpenings] });
     const { page } = await openPage(browser, { context });
-    const inSight = (selector) => page.locator(selector).evaluate((node) => {
-      const box = node.getBoundingClientRect();
+    const inSight = (selector) => page.evaluate((chosen) => {
+      const box = document.querySelector(chosen).getBoundingClientRect();
       return box.top >= 0 && box.bottom <= window.visualViewport.height + 0.5;
-    });
+    }, selector);
     let taps = 0;
     let typed = 0;
     for (let i = 0; i < game.lines.length; i++) {
@@ -206,15 +247,15 @@ const cases = {
         await page.tap("#continue");
         taps++;
       } else {
-        const mode = await page.locator("#line").getAttribute("inputmode");
+        const mode = await page.evaluate(() => document.getElementById("line").getAttribute("inputmode"));
         equal(mode, game.awaited[i] === "number" ? "numeric" : "text", `phone: the keyboard before line ${i + 1}`);
-        await page.keyboard.type(game.lines[i]);
-        await page.keyboard.press("Enter");
+        await page.type(game.lines[i]);
+        await page.press("Enter");
         typed++;
       }
       await settled(page);
     }
-    await page.waitForFunction(() => document.body.dataset.state === "ended");
+    await page.waitFor(() => document.body.dataset.state === "ended");
     equal(await shownText(page), shownBefore(game, game.lines.length), "phone: the whole game");
     const openings = await page.evaluate(() => window.keyboardOpenings);
     console.log(`      a won game on a phone: ${taps} taps on Continue, ${typed} lines typed, ` +
@@ -228,19 +269,45 @@ const cases = {
     await accessible(page, "phone at the name");
 
     // The keyboard up: the page is shorter (interactive-widget=resizes-content).
-    await page.keyboard.type(game.lines[0]);
-    await page.keyboard.press("Enter");
+    await page.type(game.lines[0]);
+    await page.press("Enter");
     await settled(page);
     await touchTargets(page, "phone at a pause");
     for (let i = 1; game.awaited[i] === "pause"; i++) {
       await page.tap("#continue");
       await settled(page);
     }
-    await page.setViewportSize({ width: 390, height: 844 - 336 });
+    await page.setViewport({ width: 390, height: 844 - 336 });
     await nextFrames(page);
     check(await inSight("#line"), "phone with its keyboard up: the field in sight");
-    check(await page.locator("#output .line").last().evaluate((node) => node.getBoundingClientRect().top >= 0),
+    check(await page.evaluate(() => [...document.querySelectorAll("#output .line")].at(-1).getBoundingClientRect().top >= 0),
       "phone with its keyboard up: the question in sight");
+    await context.close();
+  }),
+
+  // A tap on a phone is a click to the page: this runs in every engine.
+  async "by thumb: at a question, one tap on the game's text brings up the keyboard the page could not open"() {
+    const game = typedGame("lose-door");
+    const { page, context } = await openPage(browser, { options: { viewport: PHONE.viewport, language: "en-US" } });
+    await page.evaluate(countKeyboardOpenings);
+    const question = game.questions[0];
+    await enterLines(page, game.lines.slice(0, question));
+    equal(await focused(page), "line", "at the question: the field has the focus, given by the page");
+    const openings = () => page.evaluate(() => window.openingsInTaps);
+    // As Safari on iOS: the focus is the field's, but no keyboard came up.
+    const before = await openings();
+    await page.click("#output .line:last-child");
+    equal(await focused(page), "line", "a tap on the question: the field has the focus");
+    check(await openings() === before + 1, "a tap on the question: the field takes the focus inside the tap");
+    // The keyboard put away, and the focus elsewhere; a tap on another line
+    // (a second tap on the same place would be a double tap, which selects).
+    await page.evaluate(() => document.activeElement.blur());
+    await page.click("#output .line:first-child");
+    equal(await focused(page), "line", "after a blur, a tap on the story: the field has the focus");
+    check(await openings() === before + 2, "after a blur: the field takes the focus inside the tap");
+    await give(page, game.lines[question]);
+    await settled(page);
+    equal(await shownText(page), shownBefore(game, question + 1), "the answer typed after the tap reached the game");
     await context.close();
   },
 
@@ -260,60 +327,48 @@ const cases = {
     }
   },
 
-  async "axe-core finds nothing against WCAG 2.2 AA at any point of a game, in forced colours too"() {
-    for (const forcedColors of ["none", "active"]) {
-      const game = typedGame("lose-door");
-      const { page, context } = await openPage(browser, { options: { forcedColors, locale: "en-US" } });
-      const states = { 0: "at the name", 1: "at a pause", [game.awaited.indexOf("number")]: "at a question" };
-      for (let i = 0; i < game.lines.length; i++) {
-        if (states[i]) await accessible(page, `forced colours ${forcedColors}: ${states[i]}`);
-        await give(page, game.lines[i]);
-        await settled(page);
-      }
-      await page.waitForFunction(() => document.body.dataset.state === "ended");
-      await accessible(page, `forced colours ${forcedColors}: after the end`);
-      await context.close();
-    }
+  async "axe-core finds nothing against WCAG 2.2 AA at any point of a game"() {
+    await accessibleThroughGame({});
   },
 
+  "axe-core finds nothing against WCAG 2.2 AA at any point of a game, in forced colours": needs(["forcedColors"],
+    () => accessibleThroughGame({ forcedColors: "active" })),
+
   async "the page's words in the player's language: Bulgarian where the browser prefers it, else English"() {
-    for (const [locale, words] of [["bg-BG", WORDS.bg], ["en-US", WORDS.en], ["de-DE", WORDS.en]]) {
+    for (const [language, words] of [["bg-BG", WORDS.bg], ["en-US", WORDS.en], ["de-DE", WORDS.en]]) {
       const game = typedGame("lose-door", { hero: "Ђорђе".repeat(400) });
-      const { page, context } = await openPage(browser, { options: { locale } });
-      equal(await page.evaluate(() => document.documentElement.lang), words.lang, `${locale}: the page's lang`);
+      const { page, context } = await openPage(browser, { options: { language } });
+      const attribute = (selector, name) => page.evaluate(([chosen, which]) =>
+        document.querySelector(chosen).getAttribute(which), [selector, name]);
+      equal(await page.evaluate(() => document.documentElement.lang), words.lang, `${language}: the page's lang`);
       const named = await page.evaluate(() => [...document.querySelectorAll("[data-word]")]
         .map((node) => [node.dataset.word, node.textContent, node.closest("[lang]").lang]));
       for (const [key, text, lang] of named) {
-        equal(text, word(words, key), `${locale}: the word ${key}`);
-        equal(lang, words.lang, `${locale}: the language of the word ${key}`);
+        equal(text, word(words, key), `${language}: the word ${key}`);
+        equal(lang, words.lang, `${language}: the language of the word ${key}`);
       }
-      equal(await page.locator("#screen").getAttribute("aria-label"), words.screen, `${locale}: the screen's name`);
-      equal(await page.locator('meta[name="description"]').getAttribute("content"), words.description,
-        `${locale}: the description`);
-      equal(await page.locator('link[rel="manifest"]').getAttribute("href"), manifestFile(words.lang),
-        `${locale}: the manifest`);
-      const manifest = await (await page.request.get(`${origin}/${manifestFile(words.lang)}`)).json();
+      equal(await attribute("#screen", "aria-label"), words.screen, `${language}: the screen's name`);
+      equal(await attribute('meta[name="description"]', "content"), words.description, `${language}: the description`);
+      equal(await attribute('link[rel="manifest"]', "href"), manifestFile(words.lang), `${language}: the manifest`);
+      const manifest = await (await fetch(`${origin}/${manifestFile(words.lang)}`)).json();
       equal(`${manifest.lang}: ${manifest.description}`, `${words.lang}: ${words.appDescription}`,
-        `${locale}: the manifest's language and description`);
-      equal(await page.locator("#output").getAttribute("lang"), "bg-Latn", `${locale}: the game's text`);
-      equal(await page.locator('label[for="line"]').textContent(), words.field.name, `${locale}: the field`);
-      await page.locator("#line").fill(game.lines[0]);
-      await page.keyboard.press("Enter");
-      await settled(page);
-      equal(await page.locator("#continue").textContent(), words.continue, `${locale}: Continue`);
-      const mark = page.locator("#output .cut").first();
-      equal(await mark.getAttribute("lang"), words.lang, `${locale}: the cut mark's language`);
-      const count = Number((await mark.textContent()).replace(/\D/g, ""));
-      equal(await mark.textContent(), words.bytesNotShown(count), `${locale}: the cut mark`);
+        `${language}: the manifest's language and description`);
+      equal(await attribute("#output", "lang"), "bg-Latn", `${language}: the game's text`);
+      equal(await textOf(page, 'label[for="line"]'), words.field.name, `${language}: the field`);
+      await enterLines(page, game.lines.slice(0, 1));
+      equal(await textOf(page, "#continue"), words.continue, `${language}: Continue`);
+      equal(await attribute("#output .cut", "lang"), words.lang, `${language}: the cut mark's language`);
+      const mark = await textOf(page, "#output .cut");
+      equal(mark, words.bytesNotShown(Number(mark.replace(/\D/g, ""))), `${language}: the cut mark`);
       await page.reload();
       await settled(page);
-      equal((await page.locator("#status").textContent()).trim(), words.resumed, `${locale}: the note of a resumed game`);
+      equal((await textOf(page, "#status")).trim(), words.resumed, `${language}: the note of a resumed game`);
       for (const line of game.lines.slice(1)) {
         await give(page, line);
         await settled(page);
       }
-      await page.waitForFunction(() => document.body.dataset.state === "ended");
-      equal(await page.locator("#ending").textContent(), words.lost, `${locale}: the ending`);
+      await page.waitFor(() => document.body.dataset.state === "ended");
+      equal(await textOf(page, "#ending"), words.lost, `${language}: the ending`);
       await context.close();
     }
   },

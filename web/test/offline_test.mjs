@@ -1,30 +1,32 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// The page offline and installable, in headless Chromium (Debian's
-// /usr/bin/chromium, driven by playwright-core): a second visit plays with
-// the server stopped, Chromium finds the page installable, a new build is
-// taken whole on a later visit and a broken one not at all, the page works
-// from a sub-folder of a site, and web/serve.py gives every file its type:
+// The page offline and installable, in a browser engine (engines.mjs:
+// Chromium by default): a second visit plays with the server stopped,
+// Chromium finds the page installable, a new build is taken whole on a
+// later visit and a broken one not at all, the page works from a
+// sub-folder of a site, and web/serve.py gives every file its type:
 //
-//   node web/test/offline_test.mjs build/web
+//   node web/test/offline_test.mjs [--engine NAME] build/web
 //
 // Each case visits the page in a browser context of its own (an empty
 // profile; not incognito where installability is checked, as Chromium
 // installs nothing from an incognito one), most on a server of their own.
-// Any console error, failed request or request off 127.0.0.1 fails the
-// test.
+// Any console error, page error, failed request or request off 127.0.0.1
+// fails the test.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { openBrowser, openProfile, serve, settled, top } from "./browser.mjs";
-import { pageKit, shownBefore, shownText, typedGame } from "./page_kit.mjs";
+import { openBrowser, serve, settled, top } from "./browser.mjs";
+import { chosenEngine } from "./engines.mjs";
+import { needs, pageKit, shownBefore, shownText, typedGame } from "./page_kit.mjs";
 
-const folder = path.resolve(process.argv[2] ?? path.join(top, "build/web"));
+const { name: engine, rest: args } = chosenEngine();
+const folder = path.resolve(args[0] ?? path.join(top, "build/web"));
 
-const { origin, browser, close } = await openBrowser(folder);
+const { origin, server: mainServer, browser, close } = await openBrowser(folder, engine);
 // Every server of these tests listens on 127.0.0.1, each on its own port.
-const { check, equal, openPage, play, run } = pageKit("http://127.0.0.1:");
+const { check, equal, openPage, play, run } = pageKit("http://127.0.0.1:", engine, mainServer);
 
 /** What to remove when the test ends, however its cases end. */
 const leftovers = [];
@@ -38,9 +40,9 @@ function tempFolder(prefix) {
 
 /** A browser on a profile that is not incognito, closed at the end. */
 async function profile() {
-  const opened = await openProfile();
-  leftovers.push(opened.close);
-  return opened.context;
+  const context = await browser.newProfile();
+  leftovers.push(context.close);
+  return context;
 }
 
 /** Waits until the page's service worker is installed and activated. */
@@ -73,16 +75,6 @@ function versionOf(where) {
   return fs.readFileSync(path.join(where, "service-worker.js"), "utf8").match(/"version":"(\w+)"/)[1];
 }
 
-/** Chromium's installability errors for the page, and its manifest's. */
-async function installability(context, page) {
-  const cdp = await context.newCDPSession(page);
-  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
-  const { errors } = await cdp.send("Page.getAppManifest");
-  await cdp.detach();
-  return [...installabilityErrors.map((error) => JSON.stringify(error)),
-    ...errors.map((error) => error.message)];
-}
-
 /** The types that browsers require of the page's kinds of file (module
     scripts and service workers, style sheets under nosniff, streamed
     WebAssembly, the manifest, images). */
@@ -111,22 +103,28 @@ const cases = {
     const shown = await play(page, game, "offline");
     if (shown !== null) equal(shown, shownBefore(game, game.lines.length), "offline: the whole game");
     await page.reload();
-    await page.waitForFunction(() => document.body.dataset.state === "waiting");
+    await page.waitFor(() => document.body.dataset.state === "waiting");
     equal(await shownText(page), shownBefore(game, 0), "offline reload: a new game at its first prompt");
     await context.close();
   },
 
-  async "Chromium finds the page installable; its colours and icons fit"() {
+  "Chromium finds the page installable, in a sub-folder too; its colours and icons fit": needs(["installability", "colorScheme"], async () => {
     const context = await profile();
     const { page } = await openPage(browser, { context, url: `${origin}/` });
     await activated(page);
     await page.reload();
-    for (const error of await installability(context, page)) check(false, `installability: ${error}`);
+    for (const error of await page.installability()) check(false, `installability: ${error}`);
+    const sub = await serve(folder, { under: "games/igra" });
+    const inSub = await openPage(browser, { context, url: sub.url });
+    await activated(inSub.page);
+    await inSub.page.reload();
+    for (const error of await inSub.page.installability()) check(false, `sub-folder installability: ${error}`);
+    await sub.close();
     // The browser's frame takes the page's own background, light and dark.
-    const manifest = await (await page.request.get(`${origin}/manifest.webmanifest`)).json();
+    const manifest = await (await fetch(`${origin}/manifest.webmanifest`)).json();
     for (const colorScheme of ["light", "dark"]) {
-      await page.emulateMedia({ colorScheme });
-      const [background, theme] = await page.evaluate(() => {
+      const { page: seen, context: scheme } = await openPage(browser, { options: { colorScheme }, url: `${origin}/` });
+      const [background, theme] = await seen.evaluate(() => {
         const meta = [...document.querySelectorAll('meta[name="theme-color"]')]
           .filter((node) => matchMedia(node.media).matches);
         const probe = document.createElement("i");
@@ -136,6 +134,7 @@ const cases = {
         probe.remove();
         return colours;
       });
+      await scheme.close();
       equal(theme, background, `the ${colorScheme} theme colour is the page's background`);
       if (colorScheme === "light") {
         for (const key of ["theme_color", "background_color"]) {
@@ -170,7 +169,7 @@ const cases = {
         `${icon.src}: an opaque background with the drawing inside the safe zone ${JSON.stringify(outcome)}`);
     }
     await context.close();
-  },
+  }),
 
   async "where the service worker is refused, the page plays and throws or logs nothing"() {
     // A host that serves every file but the service worker.
@@ -179,15 +178,9 @@ const cases = {
     fs.rmSync(path.join(copy, "service-worker.js"));
     const server = await serve(copy);
     const context = await browser.newContext();
+    // Not watched: the browser's own report of the refused script is no
+    // fault of the page's.
     const page = await context.newPage();
-    const logged = [];
-    page.on("pageerror", (error) => logged.push(`page error: ${error.message}`));
-    page.on("console", (message) => {
-      // Chromium's own report of the refused script is the browser's, not the page's.
-      if (message.type() === "error" && !/^A bad HTTP response code \(404\)/.test(message.text())) {
-        logged.push(`console: ${message.text()}`);
-      }
-    });
     await page.goto(server.url);
     await settled(page);
     const game = typedGame("lose-wizard");
@@ -195,6 +188,8 @@ const cases = {
     if (shown !== null) equal(shown, shownBefore(game, game.lines.length), "refused: the whole game");
     check(await page.evaluate(async () => await navigator.serviceWorker.getRegistration() === undefined),
       "refused: no service worker registered");
+    const refusal = /^(HTTP 404: \S+\/service-worker\.js|console: A bad HTTP response code \(404\).*)$/;
+    const logged = (await page.problems()).filter((problem) => !refusal.test(problem));
     check(logged.length === 0, `refused: ${logged.join("; ")}`);
     await context.close();
     await server.close();
@@ -275,11 +270,11 @@ const cases = {
 
   async "from a sub-folder of a site: every request stays in it, offline too"() {
     const server = await serve(folder, { under: "games/igra" });
-    const context = await profile();
+    const context = await browser.newContext();
     const outside = [];
-    context.on("request", (request) => {
-      if (!request.url().startsWith(server.url)) outside.push(request.url());
-    });
+    const notInside = async (page) => {
+      outside.push(...(await page.requests()).filter((url) => !url.startsWith(server.url)));
+    };
     const first = await openPage(browser, { context, url: server.url });
     const game = typedGame("lose-dragon-fight");
     const shown = await play(first.page, game, "sub-folder");
@@ -287,11 +282,9 @@ const cases = {
     await activated(first.page);
     equal(await first.page.evaluate(async () => (await navigator.serviceWorker.ready).scope), server.url,
       "sub-folder: the service worker's scope");
+    await notInside(first.page);
     await first.page.close();
     const { page } = await openPage(browser, { context, url: server.url });
-    for (const error of await installability(context, page)) {
-      check(false, `sub-folder installability: ${error}`);
-    }
     const app = await page.evaluate(async () => {
       const link = document.querySelector('link[rel="manifest"]').href;
       const manifest = await (await fetch(link)).json();
@@ -301,8 +294,9 @@ const cases = {
       "sub-folder: the manifest's start, scope and id");
     await server.close();
     await page.reload();
-    await page.waitForFunction(() => document.body.dataset.state === "waiting");
+    await page.waitFor(() => document.body.dataset.state === "waiting");
     equal(await shownText(page), shownBefore(game, 0), "sub-folder offline: the first prompt");
+    await notInside(page);
     check(outside.length === 0, `sub-folder: requests outside it: ${outside.join(" ")}`);
     await context.close();
   },

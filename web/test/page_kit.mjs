@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// Test support for the page's browser tests: games from the transcript
-// models, pages that record every console error and failed or foreign
-// request, checks that print the first differing character, and a runner
-// that ends with a summary line in CTest's form (which .ci/run picks up).
+// Test support for the page's browser tests, in any engine of engines.mjs:
+// games from the transcript models, pages whose console errors, page
+// errors, failed, refused and foreign requests fail the case that opened
+// them, checks that print the first differing character, and a runner that
+// skips a case its engine cannot run (saying why) and ends with a summary
+// line in CTest's form (which .ci/run picks up).
 //
-//   const kit = pageKit(origin);
-//   await kit.run({ async "a case"() { ... } }, close);
+//   const kit = pageKit(origin, engine, server);
+//   await kit.run({ async "a case"() { ... }, "another": needs(["touch"], async () => { ... }) }, close);
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
 import { settled, top } from "./browser.mjs";
+import { whyNot } from "./engines.mjs";
 
 /** A game from the transcript models (tests/support/typed_games.py): its
     typed `lines`, `awaited`: what the game reads each for ("name", "pause",
@@ -39,7 +42,11 @@ export function shownBefore(game, count) {
 }
 
 /** The text of the page's game screen, as the DOM holds it. */
-export const shownText = (page) => page.locator("#output").evaluate((node) => node.textContent);
+export const shownText = (page) => page.evaluate(() => document.getElementById("output").textContent);
+
+/** The text of the element that `selector` names ("" when there is none). */
+export const textOf = (page, selector) =>
+  page.evaluate((chosen) => document.querySelector(chosen)?.textContent ?? "", selector);
 
 /** The id of the element that has the keyboard focus. */
 export const focused = (page) => page.evaluate(() => document.activeElement?.id ?? "");
@@ -56,21 +63,44 @@ export const controlFor = (game, i, { resumed = -1 } = {}) =>
     its text typed (at Continue, the first character moves to the field),
     then Enter. */
 export async function give(page, line) {
-  if (line !== "") await page.keyboard.type(line);
-  await page.keyboard.press("Enter");
+  if (line !== "") await page.type(line);
+  await page.press("Enter");
+}
+
+/** Enters each line into the line field at once, as a paste does, and
+    presses Enter, waiting for the game after each. */
+export async function enterLines(page, lines) {
+  for (const line of lines) {
+    await page.evaluate((text) => {
+      const field = document.getElementById("line");
+      field.focus();
+      field.value = text;
+    }, line);
+    await page.press("Enter");
+    await settled(page);
+  }
+}
+
+/** A case that runs only where the engine's driver can do each of `what`
+    (the abilities engines.mjs names). */
+export function needs(what, body) {
+  return Object.assign(body, { needs: what });
 }
 
 const axeSource = fs.readFileSync(path.join(top, "build/web-tests/node_modules/axe-core/axe.min.js"), "utf8");
 /** The rules axe-core checks: those of WCAG 2.2 at levels A and AA. */
 const WCAG_22_AA = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"];
 
-/** Checks and cases, counted; `run` prints a line per case and the summary
-    and exits with the outcome.  Every request of a page must go to an
-    address that starts with `home` (an origin, or the part of one that all
-    the tests' servers share); `openPage` opens `home` + "/" by default. */
-export function pageKit(home) {
+/** Checks and cases in the engine `engine`, counted; `run` prints a line
+    per case and the summary and exits with the outcome.  Every request of
+    a page must go to an address that starts with `home` (an origin, or
+    the part of one that all the tests' servers share); `openPage` opens
+    `home` + "/" by default.  A request that `server` answers with an
+    error fails the case too. */
+export function pageKit(home, engine, server = null) {
   let failures = 0;
-  const problems = [];  // console errors, failed or foreign requests
+  let watched = [];  // the pages that openPage opened in this case
+  let contexts = new Set();  // and their contexts, closed after it (a failed case leaves them open)
 
   function check(condition, what) {
     if (!condition) {
@@ -93,10 +123,11 @@ export function pageKit(home) {
       it is now. */
   async function accessible(page, what) {
     if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(axeSource);
-    const { violations } = await page.evaluate((tags) => window.axe.run({ runOnly: { type: "tag", values: tags } }),
-      WCAG_22_AA);
-    check(violations.length === 0, `${what}: axe-core finds ${violations.map((v) =>
-      `${v.id} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`).join("; ")}`);
+    const violations = await page.evaluate(async (tags) => {
+      const { violations: found } = await window.axe.run({ runOnly: { type: "tag", values: tags } });
+      return found.map((v) => `${v.id} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`);
+    }, WCAG_22_AA);
+    check(violations.length === 0, `${what}: axe-core finds ${violations.join("; ")}`);
   }
 
   /** Nothing wider than the page's width: no scrolling sideways. */
@@ -106,32 +137,32 @@ export function pageKit(home) {
     check(scroll <= client, `${what}: no horizontal overflow (${scroll} > ${client})`);
   }
 
-  /** Watches a page of the tests for console errors, page errors, failed
-      and foreign requests and HTTP errors. */
-  function watch(page) {
-    page.on("console", (message) => {
-      if (message.type() === "error") problems.push(`console: ${message.text()}`);
-    });
-    page.on("pageerror", (error) => problems.push(`page error: ${error.message}`));
-    page.on("requestfailed", (request) => problems.push(`failed: ${request.url()}`));
-    page.on("request", (request) => {
-      if (!request.url().startsWith(home)) problems.push(`foreign request: ${request.url()}`);
-    });
-    page.on("response", (response) => {
-      if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
-    });
-    return page;
-  }
-
   /** A new page in `context` (a new context when none is given, with
-      `options` such as a viewport or touch), at the page's address, once
-      the game waits or has ended. */
+      `options` such as a viewport or touch: see engines.mjs), at the
+      page's address, once the game waits or has ended.  What goes wrong
+      in it fails the case. */
   async function openPage(browser, { context = null, options = {}, url = `${home}/` } = {}) {
-    const own = context ?? await browser.newContext({ viewport: { width: 1024, height: 768 }, ...options });
-    const page = watch(await own.newPage());
+    const own = context ?? await browser.newContext(options);
+    const page = await own.newPage();
+    watched.push(page);
+    contexts.add(own);
     await page.goto(url);
     await settled(page);
     return { page, context: own };
+  }
+
+  /** What went wrong in the pages of the case that just ran, and the
+      errors its server answered. */
+  async function problemsOfCase() {
+    const found = server ? server.errors() : [];
+    for (const page of watched) {
+      found.push(...await page.problems());
+      for (const url of await page.requests()) {
+        if (!url.startsWith(home)) found.push(`foreign request: ${url}`);
+      }
+    }
+    watched = [];
+    return found;
   }
 
   /** Gives the game's lines `from` up to `until` (the end) one at a time
@@ -150,16 +181,17 @@ export function pageKit(home) {
       await settled(page);
     }
     if (until < game.lines.length) return shownText(page);
-    await page.waitForFunction(() => document.body.dataset.state === "ended");
+    await page.waitFor(() => document.body.dataset.state === "ended");
     // What is rendered: every CR LF one line break, no CR drawn as a second.
-    const rendered = await page.locator("#output").evaluate((node) => node.innerText);
+    const rendered = await page.evaluate(() => document.getElementById("output").innerText);
     const text = await shownText(page);
     equal(rendered, text.replaceAll("\r\n", "\n"), `${name}: the rendered lines`);
     return text;
   }
 
   /** Runs the cases in order (those whose name holds $PAGE_CASE, when it
-      is set), then ends the process. */
+      is set), skipping, with the reason, those the engine cannot run; then
+      ends the process. */
   async function run(cases, close) {
     let failedCases = 0;
     const chosen = Object.entries(cases).filter(([name]) => name.includes(process.env.PAGE_CASE ?? ""));
@@ -167,23 +199,29 @@ export function pageKit(home) {
       console.log(`PAGE_CASE=${process.env.PAGE_CASE}: ${chosen.length} of ${Object.keys(cases).length} cases`);
     }
     for (const [name, body] of chosen) {
+      const reason = whyNot(engine, body.needs);
+      if (reason) {
+        console.log(`skip  ${engine}: ${name} (Skipped)\n        ${reason}`);
+        continue;
+      }
       const before = failures;
       try {
         await body();
       } catch (error) {
         check(false, `${name}: ${error.stack ?? error}`);
       }
+      for (const problem of await problemsOfCase()) check(false, `${name}: ${problem}`);
+      for (const context of contexts) await context.close().catch(() => {});
+      contexts = new Set();
       if (failures !== before) failedCases++;
-      console.log(`${failures === before ? "ok  " : "FAIL"}  ${name}`);
+      console.log(`${failures === before ? "ok  " : "FAIL"}  ${engine}: ${name}`);
     }
     await close();
-    for (const problem of problems) check(false, problem);
-    if (problems.length > 0 && failedCases === 0) failedCases = 1;
     const total = chosen.length;
     const passed = Math.round((100 * (total - failedCases)) / total);
     console.log(`${passed}% tests passed, ${failedCases} tests failed out of ${total}`);
     process.exit(failures ? 1 : 0);
   }
 
-  return { accessible, check, equal, noSidewaysScroll, watch, openPage, play, run };
+  return { accessible, check, equal, noSidewaysScroll, openPage, play, run };
 }

@@ -1,27 +1,31 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// Plays the page in headless Chromium (Debian's /usr/bin/chromium, driven
-// by playwright-core) and compares what it shows with the transcripts the
-// models in tests/transcripts give (through tests/support/typed_games.py),
-// and what it saves and what it shows of an opened file with the native
-// game fed the same bytes:
+// Plays the page in a browser engine (engines.mjs: Chromium by default) and
+// compares what it shows with the transcripts the models in
+// tests/transcripts give (through tests/support/typed_games.py), and what
+// it saves and what it shows of an opened file with the native game fed
+// the same bytes:
 //
-//   node web/test/page_test.mjs [build/web] [build/release/igra]
+//   node web/test/page_test.mjs [--engine NAME] [build/web] [build/release/igra]
 //
-// playwright-core and axe-core are looked for in build/web-tests (make
+// The drivers and axe-core are looked for in build/web-tests (make
 // test-web installs them there).  Any request the page makes elsewhere, any
-// failed request and any console error fails the test.
+// failed request, any page error and any console error fails the test.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
 import { openBrowser, settled, top } from "./browser.mjs";
-import { controlFor, focused, pageKit, shownBefore, shownText, typedGame, writtenBefore } from "./page_kit.mjs";
+import { chosenEngine } from "./engines.mjs";
+import {
+  controlFor, enterLines as type, focused, needs, pageKit, shownBefore, shownText, textOf, typedGame, writtenBefore,
+} from "./page_kit.mjs";
 
-const folder = path.resolve(process.argv[2] ?? path.join(top, "build/web"));
-const native = path.resolve(process.argv[3] ?? path.join(top, "build/release/igra"));
+const { name: engine, rest: args } = chosenEngine();
+const folder = path.resolve(args[0] ?? path.join(top, "build/web"));
+const native = path.resolve(args[1] ?? path.join(top, "build/release/igra"));
 
-const { origin, browser, close } = await openBrowser(folder);
-const { accessible, check, equal, noSidewaysScroll, openPage, play, run } = pageKit(origin);
+const { origin, server, browser, close } = await openBrowser(folder, engine);
+const { accessible, check, equal, noSidewaysScroll, openPage, play, run } = pageKit(origin, engine, server);
 
 const SMALL = { viewport: { width: 360, height: 740 } };
 
@@ -33,30 +37,18 @@ function nativeGame(input) {
   return { output: result.stdout, status: result.status };
 }
 
-/** Types each line and presses Enter, waiting for the game after each. */
-async function type(page, lines) {
-  for (const line of lines) {
-    await page.locator("#line").fill(line);
-    await page.keyboard.press("Enter");
-    await settled(page);
-  }
-}
-
 /** The bytes a save button downloads, and the file's name. */
-async function saved(page, button) {
-  const [download] = await Promise.all([page.waitForEvent("download"), page.click(button)]);
-  return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
-}
+const saved = (page, button) => page.download(button);
 
 /** Opens a file of answers through the file picker and waits for the game
     it starts (a new game, loading as soon as the file is chosen). */
 async function openAnswers(page, name, bytes) {
-  await page.setInputFiles("#open-file", { name, mimeType: "text/plain", buffer: bytes });
+  await page.openFile("#open-file", name, bytes);
   await settled(page);
 }
 
-const ending = (page) => page.locator("#ending").textContent();
-const status = (page) => page.locator("#status").textContent();
+const ending = (page) => textOf(page, "#ending");
+const status = (page) => textOf(page, "#status");
 
 /** The typed game with `count` blank lines typed before line `at`. */
 function withBlankLines(game, at, count) {
@@ -111,8 +103,8 @@ const cases = {
     await settled(page);
     equal(await shownText(page), writtenBefore(game, 0), "reload after the end: a new game");
     await type(page, game.lines.slice(0, 3));
-    await page.focus("#new-game");
-    await page.keyboard.press("Enter");
+    await page.evaluate(() => document.getElementById("new-game").focus());
+    await page.press("Enter");
     await settled(page);
     check((await ending(page)) === "", "New game: the ending is cleared");
     const again = typedGame("lose-wizard");
@@ -138,13 +130,11 @@ const cases = {
     await context.close();
   },
 
-  async "the page comes with the first prompt; one foretold wrong shows what the game writes"() {
+  "the page comes with the first prompt; one foretold wrong shows what the game writes": needs(["routes"], async () => {
     const game = typedGame("lose-door");
     const prompt = game.chunks[0];
-    const { page, context } = await openPage(browser);
-    const html = await (await page.request.get(`${origin}/`)).text();
+    const html = await (await fetch(`${origin}/`)).text();
     check(html.includes(`<pre id="output" lang="bg-Latn">${prompt}</pre>`), "the page's HTML holds the prompt");
-    await context.close();
     const wrong = {
       "a byte that differs": prompt.replace("si:", "si?"),
       "more than the game writes before it reads": `${prompt}and more`,
@@ -152,16 +142,15 @@ const cases = {
       "a character the game never writes": `Ђ${prompt}`,
     };
     for (const [what, foretold] of Object.entries(wrong)) {
-      const own = await browser.newContext();
-      await own.route(`${origin}/`, (route) =>
-        route.fulfill({ contentType: "text/html", body: html.replace(`>${prompt}</pre>`, `>${foretold}</pre>`) }));
+      const body = html.replace(`>${prompt}</pre>`, `>${foretold}</pre>`);
+      const own = await browser.newContext({ routes: [{ url: `${origin}/`, status: 200, contentType: "text/html", body }] });
       const { page: wrongPage } = await openPage(browser, { context: own });
       equal(await shownText(wrongPage), prompt, `foretold ${what}: the screen once the game waits`);
       const shown = await play(wrongPage, game, `foretold ${what}`);
       if (shown !== null) equal(shown, shownBefore(game, game.lines.length), `foretold ${what}: the whole game`);
       await own.close();
     }
-  },
+  }),
 
   async "a name in Cyrillic and Japanese comes back intact in every line"() {
     const game = typedGame("lose-wizard", { hero: "Иван Ђорђе 日本" });
@@ -260,13 +249,13 @@ const cases = {
     equal(await shownText(page), before + shownBefore(rest, rest.lines.length), "typing on after the file");
     check((await ending(page)).includes("won"), "typing on: the game is won");
     const lose = fs.readFileSync(path.join(top, "examples/lose-door.txt"));
-    const dropped = await page.evaluateHandle((bytes) => {
+    await page.evaluate((bytes) => {
       const transfer = new DataTransfer();
       transfer.items.add(new File([new Uint8Array(bytes)], "lose-door.txt"));
-      return transfer;
+      const drop = new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true });
+      document.getElementById("screen").dispatchEvent(drop);
     }, Array.from(lose));
-    await page.dispatchEvent("#screen", "drop", { dataTransfer: dropped });
-    await page.waitForFunction(() => document.body.dataset.state === "ended");
+    await page.waitFor(() => document.body.dataset.state === "ended");
     equal(await shownText(page), nativeGame(lose).output.toString("utf8"), "a dropped file: the screen");
     await context.close();
   },
@@ -291,7 +280,7 @@ const cases = {
     await context.close();
   },
 
-  async "storage that throws: the game plays on and the page says once it will not be kept"() {
+  "storage that throws: the game plays on and the page says once it will not be kept": needs(["initScripts"], async () => {
     const refusals = {
       "a full quota": () => {
         Storage.prototype.setItem = () => {
@@ -307,8 +296,7 @@ const cases = {
       },
     };
     for (const [what, refuse] of Object.entries(refusals)) {
-      const context = await browser.newContext();
-      await context.addInitScript(refuse);
+      const context = await browser.newContext({ initScripts: [refuse] });
       const { page } = await openPage(browser, { context });
       await play(page, win, what, { until: 5 });
       const said = await status(page);
@@ -318,7 +306,7 @@ const cases = {
       if (shown !== null) equal(shown, shownBefore(win, win.lines.length), `${what}: the whole game`);
       await context.close();
     }
-  },
+  }),
 
   async "the screen keeps whole characters around a cut, and at most its line limit"() {
     const hero = "Ђорђе".repeat(1000);  // 10,000 bytes of two-byte characters
@@ -327,7 +315,7 @@ const cases = {
     await type(page, game.lines);
     const shown = await shownText(page);
     check(!shown.includes("\ufffd"), "a long Cyrillic name: no character cut in two");
-    const marks = await page.locator("#output .cut").allTextContents();
+    const marks = await page.evaluate(() => [...document.querySelectorAll("#output .cut")].map((mark) => mark.textContent));
     check(marks.length > 0 && marks.every((mark) => mark.includes("bytes not shown")),
       `a long Cyrillic name: marks where a line is cut (${JSON.stringify(marks.slice(0, 2))})`);
     const left = Number(marks[0]?.match(/([\d,]+) bytes/)?.[1].replaceAll(",", ""));
@@ -350,14 +338,14 @@ const cases = {
       }
     });
     await settled(page);
-    const lines = await page.locator("#output .line").count();
+    const lines = await page.evaluate(() => document.querySelectorAll("#output .line").length);
     check(lines <= 2001, `2,500 lines echoed: the screen keeps ${lines} lines`);
-    const top = await page.locator("#output > .cut").first().textContent();
+    const top = await textOf(page, "#output > .cut");
     check(/^\[[\d,]+ earlier lines not shown/.test(top), `2,500 lines: a mark at the top (${JSON.stringify(top)})`);
     await context.close();
   },
 
-  async "the module typed wrongly by its host still plays; a missing or broken one, or no worker, says why"() {
+  "the module typed wrongly by its host still plays; a missing or broken one, or no worker, says why": needs(["routes"], async () => {
     const module = fs.readFileSync(path.join(folder, "igra.wasm"));
     // What the host answers for a file, what the page then says, and a file
     // held back a second (so that the worker fails before the page's own
@@ -365,20 +353,17 @@ const cases = {
     const hosts = [
       ["igra.wasm", { status: 200, contentType: "application/octet-stream", body: module }, null],
       ["igra.wasm", { status: 404, body: "" }, "The game could not run: igra.wasm: HTTP 404"],
+      // The engine says why in its own words: Chromium "WebAssembly.compile(): ...",
+      // Firefox "wasm validation error: ...".
       ["igra.wasm", { status: 200, contentType: "application/wasm", body: module.subarray(0, 1000) },
-        "The game could not run: WebAssembly.compile"],
+        /^The game could not run: \S/],
       ["worker.mjs", { status: 404, body: "" }, "The game could not run", "page.mjs"],
     ];
     for (const [file, answer, said, held] of hosts) {
       const what = `${file} answered ${answer.status} ${answer.contentType ?? ""} (${answer.body.length} bytes)`;
-      const context = await browser.newContext();
-      await context.route(`${origin}/${file}`, (route) => route.fulfill(answer));
-      if (held) {
-        await context.route(`${origin}/${held}`, async (route) => {
-          await new Promise((resolve) => setTimeout(resolve, 1000));
-          await route.continue();
-        });
-      }
+      const routes = [{ url: `${origin}/${file}`, ...answer }];
+      if (held) routes.push({ url: `${origin}/${held}`, delay: 1000 });
+      const context = await browser.newContext({ routes });
       if (said === null) {
         const { page } = await openPage(browser, { context });
         equal(await shownText(page), writtenBefore(win, 0), `${what}: the first prompt`);
@@ -386,15 +371,36 @@ const cases = {
         // Not watched: the failed requests are the point.
         const page = await context.newPage();
         await page.goto(`${origin}/`);
-        await page.waitForFunction(() => document.body.dataset.state === "ended");
+        await page.waitFor(() => document.body.dataset.state === "ended");
         const shown = await ending(page);
-        check(shown.startsWith(said), `${what}: the page says ${JSON.stringify(shown)}`);
+        check(said instanceof RegExp ? said.test(shown) : shown.startsWith(said),
+          `${what}: the page says ${JSON.stringify(shown)}`);
       }
       await context.close();
     }
-  },
+  }),
 
-  async "an 8 MB name: the screen stays bounded and the saved transcript is the console's"() {
+  "a browser that will not post the compiled module to a worker: each game's worker compiles it": needs(["initScripts"], async () => {
+    // As some Safari releases do.
+    const refuse = () => {
+      const post = Worker.prototype.postMessage;
+      Worker.prototype.postMessage = function postMessage(message, ...rest) {
+        if (message?.module) throw new DOMException("The object can not be cloned.", "DataCloneError");
+        return post.call(this, message, ...rest);
+      };
+    };
+    const context = await browser.newContext({ initScripts: [refuse] });
+    const { page } = await openPage(browser, { context });
+    const game = typedGame("lose-door");
+    const shown = await play(page, game, "refused module");
+    if (shown !== null) equal(shown, shownBefore(game, game.lines.length), "refused module: the whole game");
+    await page.click("#new-game");
+    await settled(page);
+    equal(await shownText(page), writtenBefore(game, 0), "refused module: a new game starts too");
+    await context.close();
+  }),
+
+  "an 8 MB name: the screen stays bounded and the saved transcript is the console's": needs(["longLines"], async () => {
     const name = "Ivan".repeat(2 << 20);
     const { page, context } = await openPage(browser);
     await type(page, [name, ...win.lines.slice(1)]);
@@ -402,7 +408,8 @@ const cases = {
     check((await status(page)).includes("too large to keep"), "8 MB name: too large to keep, and said so");
     const kept = await shownText(page);
     check(kept.length < 2 << 20, `8 MB name: the screen holds ${kept.length} characters`);
-    check(await page.locator("#output .cut").count() > 0, "8 MB name: marks where the screen cut");
+    check(await page.evaluate(() => document.querySelectorAll("#output .cut").length) > 0,
+      "8 MB name: marks where the screen cut");
     const answers = await saved(page, "#save-answers");
     check(answers.bytes.equals(Buffer.from([name, ...win.lines.slice(1)].map((l) => `${l}\n`).join(""))),
       "8 MB name: the saved answers");
@@ -410,7 +417,7 @@ const cases = {
     check((await saved(page, "#save-transcript")).bytes.equals(expected.output),
       "8 MB name: the saved transcript is the native game's");
     await context.close();
-  },
+  }),
 };
 
 await run(cases, close);

@@ -6,7 +6,7 @@
 // the body is parsed.  It speaks what a screen reader would: the new text
 // of live regions ("polite: ..."), and the control that gets the focus.
 //
-//   await listen(context);
+//   const context = await browser.newContext({ initScripts: [listener()] });
 //   ... const phrases = await heard(page);
 import fs from "node:fs";
 import path from "node:path";
@@ -28,10 +28,9 @@ function readerScript() {
     });`;
 }
 
-/** Makes every page of `context` listen with the virtual screen reader. */
-export async function listen(context) {
-  await context.addInitScript({ content: readerScript() });
-}
+/** The init script (engines.mjs) that makes every page of a context
+    listen with the virtual screen reader. */
+export const listener = () => readerScript();
 
 /** Everything the reader has said since it started or was last emptied. */
 export async function heard(page) {

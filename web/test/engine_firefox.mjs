@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: BSD-2-Clause
+// The Firefox driver of engines.mjs: Debian's Firefox ESR
+// (/usr/bin/firefox-esr) over WebDriver BiDi, through puppeteer-core (no
+// geckodriver).  What a page prefers as its language is a preference of
+// the whole browser, so a context in another language gets a browser of
+// its own.  Files a page saves go to a folder of the browser's, from
+// where download() takes them.
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+
+import { chosenFile, pageLog, takeSaved, testPackage, watchEvents } from "./engines.mjs";
+
+const puppeteer = testPackage("puppeteer-core");
+
+/** Starts Firefox ESR with the options of engines.mjs's launch (and
+    `userDataDir`, a profile folder to use): puppeteer-core's own Browser.
+    The one place that says how Firefox is started. */
+export function launchFirefox({ headless = true, display, language = "en-US", args = [], prefs = {}, env = {},
+  userDataDir } = {}) {
+  return puppeteer.launch({
+    browser: "firefox",
+    executablePath: "/usr/bin/firefox-esr",
+    headless,
+    args,
+    env: { ...process.env, ...(display ? { DISPLAY: display } : {}), ...env },
+    ...(userDataDir ? { userDataDir } : {}),
+    extraPrefsFirefox: { "intl.accept_languages": language, ...prefs },
+  });
+}
+
+/** The preferences that save every download into `folder`, unasked. */
+const savingInto = (folder) => ({
+  "browser.download.folderList": 2,
+  "browser.download.dir": folder,
+  "browser.download.useDownloadDir": true,
+  "browser.download.always_ask_before_handling_new_types": false,
+  "browser.download.start_downloads_in_tmp_dir": false,
+  "browser.download.panel.shown": true,
+  "browser.helperApps.neverAsk.saveToDisk": "text/plain,application/octet-stream",
+});
+
+/** A page of the interface in engines.mjs on puppeteer's `page`, which
+    saves into the folder `downloads` and chooses files in `files`. */
+function driverPage(page, { downloads, files }) {
+  const log = watchEvents(page, pageLog());
+  return {
+    goto: (url) => page.goto(url),
+    reload: () => page.reload(),
+    evaluate: (fn, arg) => page.evaluate(fn, arg),
+    waitFor: (fn, arg) => page.waitForFunction(fn, { polling: 20 }, arg),
+    type: (text) => page.keyboard.type(text),
+    press: (key) => page.keyboard.press(key === " " ? "Space" : key),
+    click: (selector) => page.click(selector),
+    setViewport: (size) => page.setViewport(size),
+    // The browser reads the file when the page does: it stays until the end.
+    openFile: async (selector, name, bytes) => (await page.$(selector)).uploadFile(chosenFile(files, name, bytes)),
+    async download(selector) {
+      await page.click(selector);
+      return takeSaved(downloads, [".part"]);
+    },
+    problems: log.problems,
+    requests: log.requests,
+    close: () => page.close(),
+  };
+}
+
+/** A context of the interface on puppeteer's browser `context`. */
+function driverContext(context, folders, { viewport = { width: 1024, height: 768 }, initScripts = [],
+  routes = [] } = {}) {
+  return {
+    async newPage() {
+      const page = await context.newPage();
+      await page.setViewport(viewport);
+      for (const script of initScripts) {
+        await page.evaluateOnNewDocument(typeof script === "string" ? script : `(${script})()`);
+      }
+      if (routes.length > 0) {
+        await page.setRequestInterception(true);
+        page.on("request", async (request) => {
+          const route = routes.find(({ url }) => url === request.url());
+          if (!route) return request.continue();
+          const { delay, status, contentType, body } = route;
+          if (delay !== undefined) {
+            await new Promise((resolve) => setTimeout(resolve, delay));
+            return request.continue();
+          }
+          return request.respond({ status, contentType, body });
+        });
+      }
+      return driverPage(page, folders);
+    },
+    close: () => context.close(),
+  };
+}
+
+/** Starts Firefox: a browser of the interface in engines.mjs. */
+export async function launch(options = {}) {
+  const language = options.language ?? "en-US";
+  const own = fs.mkdtempSync(path.join(os.tmpdir(), "igra-firefox-"));
+  const folders = { downloads: path.join(own, "saved"), files: path.join(own, "chosen") };
+  for (const folder of Object.values(folders)) fs.mkdirSync(folder);
+  const browsers = new Map();  // by language
+  const browserFor = (wanted) => {
+    if (!browsers.has(wanted)) {
+      browsers.set(wanted, launchFirefox({ ...options, language: wanted,
+        prefs: { ...savingInto(folders.downloads), ...options.prefs } }));
+    }
+    return browsers.get(wanted);
+  };
+  await browserFor(language);
+  return {
+    name: "firefox",
+    async newContext(settings = {}) {
+      const browser = await browserFor(settings.language ?? language);
+      return driverContext(await browser.createBrowserContext(), folders, settings);
+    },
+    async close() {
+      for (const browser of browsers.values()) await (await browser).close();
+      fs.rmSync(own, { recursive: true, force: true });
+    },
+  };
+}
