@@ -96,14 +96,13 @@ function useWords() {
   if (manifest.getAttribute("href") !== manifestFile(words.lang)) manifest.href = manifestFile(words.lang);
 }
 
-/** Shows a status note of a kind ("resume", "file", "keep"; index.html has
-    a place for each): a screen reader speaks only the note that changed,
-    and a note that is not `spoken` (the progress of a file) only shows. */
-function note(which, text, { spoken = true } = {}) {
-  const piece = status.querySelector(`[data-note="${which}"]`);
-  if (spoken) piece.removeAttribute("aria-live");
-  else piece.setAttribute("aria-live", "off");
-  piece.textContent = text;
+/** Shows a status note of a kind ("resume", "playing", "file", "keep";
+    index.html has a place for each): a screen reader speaks only the note
+    that changed, and the progress of a file ("playing") not at all.  (A
+    place made to speak in the moment its text changes is spoken twice by
+    Orca in Firefox.) */
+function note(which, text) {
+  status.querySelector(`[data-note="${which}"]`).textContent = text;
 }
 
 function clearNotes() {
@@ -205,7 +204,7 @@ function finish(message, { ended = true } = {}) {
   screen.read();
   screen.flush();
   // The ending says how a file's game went.
-  if (game.file) note("file", "");
+  if (game.file) note("playing", "");
   moveFocus(newGame);
   takeAway(field, () => { field.disabled = true; });
   takeAway(continueButton, () => { continueButton.hidden = true; });
@@ -228,16 +227,18 @@ async function waiting(current, what) {
     } catch (error) {
       if (current !== game) return;
       current.file = null;
+      note("playing", "");
       note("file", words.fileFailed(file.name, error.message));
       waiting(current, what);
     }
     return;
   }
-  field.disabled = false;
+  bringBack(field, () => { field.disabled = false; });
   setState("waiting");
   showControlFor(what);
   current.keeper.waits(what);
   if (current.file) {
+    note("playing", "");
     note("file", words.fileRead(current.file.file.name));
     current.file = null;
   }
@@ -263,14 +264,22 @@ function start({ kept = null, file = null } = {}) {
   ending.textContent = "";
   clearNotes();
   field.value = "";
-  bringBack(field, () => { field.disabled = Boolean(file); });
+  // While a file plays, the focus is on Open answers…, where a file dialog
+  // leaves it (and where a dropped file takes it): the field and Continue
+  // go until the file is read.
+  if (file) {
+    moveFocus(openButton);
+    takeAway(field, () => { field.disabled = true; });
+  } else {
+    bringBack(field, () => { field.disabled = false; });
+  }
   takeAway(continueButton, () => { continueButton.hidden = true; });
   awaited = null;
   fieldKept = Boolean(kept);
   setState("loading");
   if (file) {
     current.file = { file, at: 0 };
-    note("file", words.playing(file.name), { spoken: false });
+    note("playing", words.playing(file.name));
   } else {
     // A new game asks for the name first: the field takes it at once.  A
     // kept game gives the field the focus at once too, labelled for what
