@@ -27,7 +27,7 @@ endef
 need = @.ci/install --check $(1)
 
 .PHONY: play build test $(addprefix test-,$(CROSS_TARGETS)) test-clang test-debian-flags hardening \
-	web serve test-web test-engines \
+	web serve test-web test-engines test-orca \
 	format lint asan fuzz memcheck coverage bench bench-web dist ship reproduce clean
 
 # The game, Release, in build/release.
@@ -122,6 +122,17 @@ test-engines: web build
 	$(web_test_packages)
 	$(call page_cases,firefox)
 	$(call page_cases,webkit)
+
+# The page heard through a real screen reader: Orca, from Debian, with a new
+# user's settings, on a desktop of its own (web/test/orca/desktop.mjs: Xvfb,
+# D-Bus, the accessibility bus, a private speech-dispatcher whose voice
+# writes what it says to a log), in Chromium and in Firefox ESR, keys
+# pressed as X key events.
+test-orca: web
+	$(call need,orca)
+	$(web_test_packages)
+	node web/test/orca_test.mjs --engine chromium build/web
+	node web/test/orca_test.mjs --engine firefox build/web
 
 # The whole suite built by Clang, Release.
 test-clang:
