@@ -3,7 +3,8 @@
 # that reads hostile input (on by default):
 #
 #   -fstack-protector-strong   a canary in every function with a local array
-#                              or a local whose address is taken
+#                              or a local whose address is taken; where the
+#                              compiler has it for the architecture
 #   -D_FORTIFY_SOURCE=2        checked forms of the C library's memory and
 #                              string functions; only where optimising, which
 #                              it needs (and GCC warns without)
@@ -37,9 +38,24 @@ if(IGRA_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux"
   include(CheckCXXCompilerFlag)
   include(CheckCXXSourceCompiles)
 
+  # The stack flags are added where the compiler has them for the
+  # architecture.  GCC for PA-RISC, whose stack grows upward, has neither and
+  # says so only in a warning, which IGRA_WERROR makes fatal: each flag is
+  # tried with warnings fatal.
+  set(CMAKE_REQUIRED_FLAGS -Werror)
   if(NOT CMAKE_CXX_FLAGS MATCHES "-f(no-)?stack-protector")
-    add_compile_options(-fstack-protector-strong)
+    check_cxx_compiler_flag(-fstack-protector-strong IGRA_HAVE_STACK_PROTECTOR)
+    if(IGRA_HAVE_STACK_PROTECTOR)
+      add_compile_options(-fstack-protector-strong)
+    endif()
   endif()
+  if(NOT CMAKE_CXX_FLAGS MATCHES "-f(no-)?stack-clash-protection")
+    check_cxx_compiler_flag(-fstack-clash-protection IGRA_HAVE_STACK_CLASH_PROTECTION)
+    if(IGRA_HAVE_STACK_CLASH_PROTECTION)
+      add_compile_options(-fstack-clash-protection)
+    endif()
+  endif()
+  unset(CMAKE_REQUIRED_FLAGS)
 
   # Some compilers define _FORTIFY_SOURCE themselves when optimising (and a
   # CXXFLAGS may): a second definition would be a warning, and ours could
@@ -63,13 +79,6 @@ if(IGRA_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux"
      AND NOT IGRA_SANITIZE)
     add_compile_definitions(
       "$<$<OR:$<CONFIG:Release,RelWithDebInfo,MinSizeRel>,$<BOOL:${optimising_flags}>>:_FORTIFY_SOURCE=2>")
-  endif()
-
-  if(NOT CMAKE_CXX_FLAGS MATCHES "-f(no-)?stack-clash-protection")
-    check_cxx_compiler_flag(-fstack-clash-protection IGRA_HAVE_STACK_CLASH_PROTECTION)
-    if(IGRA_HAVE_STACK_CLASH_PROTECTION)
-      add_compile_options(-fstack-clash-protection)
-    endif()
   endif()
 
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|amd64|AMD64|i[3-6]86)$"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Fuzzes ParseNumber with arbitrary tokens.  Everywhere: it returns, and a
-// number it gives is finite.  Where `long double` is the 80-bit format (x87:
-// x86 and x86-64 with GCC or Clang), every token is also converted by the
-// same steps in hardware arithmetic, and the outcome, the bits of the value
-// and the double it is stored as must all agree.
+// number it gives is finite.  On an x87 (x86 and x86-64 with GCC or Clang),
+// every token is also converted by the same steps in hardware arithmetic,
+// and the outcome, the bits of the value and the double it is stored as must
+// all agree.
 //
 // A disagreement prints the token and both results and aborts, so libFuzzer
 // keeps the input.
@@ -26,7 +26,7 @@ namespace {
 using igra::ParsedNumber;
 using igra::reference::Bits;
 using igra::reference::BitsOf;
-using igra::reference::kHardwareExtended;
+using igra::reference::kX87;
 using igra::reference::Name;
 using igra::reference::Outcome;
 using igra::reference::Reference;
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ParsedNumber got = igra::ParseNumber(token);
   if (got.outcome == Outcome::kNumber && !got.value.IsFinite())
     Fail(token, "a number that is not finite");
-  if constexpr (kHardwareExtended) {
+  if constexpr (kX87) {
     const Reference want = ReferenceParse(token);
     if (want.outcome != got.outcome) {
       std::fprintf(stderr, "  hardware: %s, ParseNumber: %s\n", Name(want.outcome),

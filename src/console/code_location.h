@@ -6,33 +6,68 @@
 
 #include <cstdint>
 
-/// The code location of the call that entered the current function: the
-/// last byte of the call instruction in its caller (the return address minus
-/// one, so that the location lies in the call and not in whatever follows
-/// it).  Used in functions that are never inlined.
+/// The code location of the call that entered the current function: a byte
+/// of the call instruction in its caller, found from the return address by
+/// the step of this architecture below (so that the location lies in the
+/// call and not in whatever follows it).  Used in functions that are never
+/// inlined.
 ///
 /// WebAssembly has no return address to read.  There the call location is
 /// 0, "not known yet", and a CodeLocation made with it and a source place
 /// takes the place's own location instead (PlaceLocation below).
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
-#define IGRA_CALL_LOCATION() (reinterpret_cast<std::uintptr_t>(_ReturnAddress()) - 1)
+#define IGRA_CALL_LOCATION() \
+  (::igra::console::CallInstruction(reinterpret_cast<std::uintptr_t>(_ReturnAddress())))
 #define IGRA_NOINLINE __declspec(noinline)
 #elif defined(__wasi__)
 #define IGRA_CALL_LOCATION() (std::uintptr_t{0})
 #define IGRA_NOINLINE __attribute__((noinline))
-#elif defined(__arm__)
-// A return address into Thumb code has its lowest bit set (the instruction
-// set to return in), which makes it the call's end: take the bit off first.
-#define IGRA_CALL_LOCATION() \
-  ((reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) & ~std::uintptr_t{1}) - 1)
-#define IGRA_NOINLINE __attribute__((noinline))
 #else
-#define IGRA_CALL_LOCATION() (reinterpret_cast<std::uintptr_t>(__builtin_return_address(0)) - 1)
+#define IGRA_CALL_LOCATION() \
+  (::igra::console::CallInstruction(reinterpret_cast<std::uintptr_t>(__builtin_return_address(0))))
 #define IGRA_NOINLINE __attribute__((noinline))
 #endif
 
 namespace igra::console {
+
+/// How a return address, as the compiler gives it, leads to its call: the
+/// low bits that are not part of the address are cleared, then the offset is
+/// added that reaches the call instruction's last byte.
+struct ReturnAddressStep {
+  std::uintptr_t flag_bits = 0;
+  std::intptr_t to_call = -1;
+};
+
+/// The step of each architecture, the one place that knows them.
+inline constexpr ReturnAddressStep kReturnAddressStep =
+#if defined(__arm__) || defined(_M_ARM)
+    // ARM: the lowest bit says whether to return in Thumb state; the return
+    // address is just past the call.
+    {1, -1};
+#elif defined(__hppa__)
+    // PA-RISC: the two low bits hold the privilege level to return at; the
+    // return address is 8 bytes past the call, past it and its delay slot.
+    {3, -5};
+#elif defined(__sparc__)
+    // SPARC: the return address is the saved %o7, the address of the call
+    // itself (returns go 8 bytes further, past the call and its delay slot).
+    {0, 3};
+#elif defined(__mips__) && (!defined(__mips_isa_rev) || __mips_isa_rev < 6)
+    // MIPS before release 6: the return address is 8 bytes past the call,
+    // past it and its delay slot.  (Release 6 has calls without one.)
+    {0, -5};
+#else
+    // Everywhere else (x86, ARM64, POWER, RISC-V, IBM Z, 68k, Alpha): the
+    // return address is just past the call.
+    {0, -1};
+#endif
+
+/// The last byte of the call instruction that returns to `return_address`.
+constexpr std::uintptr_t CallInstruction(std::uintptr_t return_address) {
+  return (return_address & ~kReturnAddressStep.flag_bits) +
+         static_cast<std::uintptr_t>(kReturnAddressStep.to_call);
+}
 
 /// A place in the game's own source code.  As a defaulted argument,
 /// `SourcePlace::Here()` names the place of the call.

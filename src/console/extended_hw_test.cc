@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Checks the software double-extended arithmetic and the conversion of typed
-// numbers bit for bit against the machine's own 80-bit `long double`, on the
-// targets that have one (x87: x86 and x86-64 with GCC or Clang, MinGW
-// included).  Elsewhere every test is skipped, saying why: there is no
-// hardware to compare with.
+// numbers bit for bit against the x87's own 80-bit `long double`, on the
+// machines that have one (x86 and x86-64 with GCC or Clang, MinGW included).
+// Elsewhere every test is skipped, saying why: there is no hardware to
+// compare with.
 //
 // The corpora come from fixed-seed generators, so every run compares the same
 // cases.  Each test prints on stdout how many cases it compared and how many
@@ -34,7 +34,8 @@ namespace {
 
 using reference::Bits;
 using reference::BitsOf;
-using reference::kHardwareExtended;
+using reference::kNoX87;
+using reference::kX87;
 using reference::Name;
 using reference::Reference;
 using reference::ReferenceParse;
@@ -50,7 +51,7 @@ constexpr int kInfinityExponent = 0x7FFF;
 /// The hardware value with this encoding.  Callers pass only zeros,
 /// subnormals (exponent 0, integer bit clear) and normals (integer bit set).
 long double Hardware(const Bits& bits) {
-  if (!kHardwareExtended) return 0.0L;
+  if (!kX87) return 0.0L;
   unsigned char bytes[16] = {};
   for (int i = 0; i < 8; ++i) {
     bytes[i] = static_cast<unsigned char>(bits.significand >> (8 * i));
@@ -348,16 +349,13 @@ void CompareBinary(Tally& tally, Op op, const Bits& a, const Bits& b) {
   });
 }
 
-/// The fixture skips every test where `long double` is not the 80-bit
-/// format, and stops a test whose FPU is not in the default mode (64-bit
-/// precision, round to nearest), where the comparison would mean nothing.
+/// The fixture skips every test where there is no x87, and stops a test
+/// whose FPU is not in the default mode (64-bit precision, round to
+/// nearest), where the comparison would mean nothing.
 class ExtendedHardwareTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!kHardwareExtended) {
-      GTEST_SKIP() << "long double is not the 80-bit extended format on this "
-                      "target, so there is no hardware to compare with";
-    }
+    if (!kX87) GTEST_SKIP() << kNoX87;
     volatile long double one = 1.0L;
     ASSERT_NE(one + 0x1p-63L, 1.0L) << "the FPU does not keep 64 bits";
     ASSERT_EQ(one + 0x1p-64L, 1.0L) << "the FPU does not round ties to even";

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // Replays the number vectors of tests/vectors/numbers.txt on every target:
 // each token through ParseNumber and the store AskNumber uses, compared bit
-// for bit with the outcome the x87 arithmetic gave.  Where `long double` is
-// the x87 format, the file is also made anew in memory and must be the same.
+// for bit with the outcome the x87 arithmetic gave.  On an x87, the file is
+// also made anew in memory and must be the same.
 //
 // To write the file anew (after a change to src/testing/number_vectors.cc,
 // number_tokens.cc or transcript_answers.h), on x86 or x86-64 Linux, from the
@@ -103,10 +103,7 @@ TEST(NumberVectorsTest, EveryVectorGivesTheRecordedOutcome) {
 }
 
 TEST(NumberVectorsTest, TheFileIsWhatTheX87GivesToday) {
-  if (!reference::kHardwareExtended) {
-    GTEST_SKIP() << "long double is not the x87 80-bit format on this target: the vectors "
-                    "are only replayed";
-  }
+  if (!reference::kX87) GTEST_SKIP() << reference::kNoX87 << "; the vectors are only replayed";
   volatile long double one = 1.0L;
   ASSERT_NE(one + 0x1p-63L, 1.0L) << "the FPU does not keep 64 bits";
   ASSERT_EQ(one + 0x1p-64L, 1.0L) << "the FPU does not round ties to even";

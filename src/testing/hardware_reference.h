@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-2-Clause
-// A reference for tests and fuzzers: the machine's own 80-bit `long double`,
-// where it is that format (x87: x86 and x86-64 with GCC or Clang), read as
+// A reference for tests and fuzzers: the x87's own 80-bit `long double`, on
+// the machines that have one (x86 and x86-64 with GCC or Clang), read as
 // encodings, and the conversion of typed numbers carried out step by step in
 // it, to compare the software arithmetic against bit for bit.
 #ifndef IGRA_TESTING_HARDWARE_REFERENCE_H_
@@ -19,9 +19,22 @@
 
 namespace igra::reference {
 
-/// Whether `long double` is the 80-bit format here; where it is not, there is
-/// no hardware to compare with.
-inline constexpr bool kHardwareExtended = std::numeric_limits<long double>::digits == 64;
+/// Whether `long double` is the x87's 80-bit format here.  Decided by the
+/// machine, not by the size of the significand: the 68881's extended format
+/// of the 68k has the same 64-bit significand, but it is another format (its
+/// smallest exponent and its infinities differ, and it is stored big-endian
+/// in 12 bytes).  An x86 build asked for a 64-bit `long double` has no x87
+/// format either.
+#if defined(__i386__) || defined(__x86_64__)
+inline constexpr bool kX87 = std::numeric_limits<long double>::digits == 64;
+#else
+inline constexpr bool kX87 = false;
+#endif
+
+/// Why a comparison with the x87 cannot run here, as a skipped test says.
+inline constexpr const char* kNoX87 =
+    "this machine has no x87: its long double is not the x87's 80-bit format, so there is no "
+    "hardware to compare with";
 
 /// The fields of a 10-byte double-extended encoding.
 struct Bits {
@@ -40,7 +53,7 @@ inline Bits BitsOf(const Extended& x) {
 /// 8..9 the sign (bit 15) and the biased exponent, little-endian.
 inline Bits BitsOf(long double x) {
   Bits bits;
-  if (!kHardwareExtended) return bits;
+  if (!kX87) return bits;
   unsigned char bytes[16] = {};
   std::memcpy(bytes, &x, sizeof x);
   for (int i = 7; i >= 0; --i) {

@@ -803,10 +803,10 @@ bool NextToDoubleTie(long double value, int window) {
 // the net powers picked where the x87 result lies next to a point halfway
 // between two doubles, so that a difference of one unit anywhere in the
 // accumulation, the powers or the divisions shows in the stored double.
-// Made only where long double is the x87 format.
+// Made only on an x87.
 Tokens LongDivisions(Random& r) {
   Tokens tokens;
-  if (!reference::kHardwareExtended) return tokens;
+  if (!reference::kX87) return tokens;
   const std::vector<long double> powers = HardwarePowersOfTen();
   for (const bool two_steps : {true, false}) {
     for (int count = 0; count < 50;) {

@@ -66,12 +66,12 @@ std::vector<std::string> ChosenTokens();
 
 /// The tokens of the file, class by class.  Made by fixed-seed generators
 /// of integer arithmetic, except for one class picked by x87 results: the
-/// whole corpus is made only where `long double` is the 80-bit format.
+/// whole corpus is made only on an x87.
 std::vector<TokenClass> VectorCorpus();
 
 /// The outcome that the x87 80-bit arithmetic gives for `token`: the
-/// reference conversion, then the store to double.  Meaningful only where
-/// `long double` is the 80-bit format.
+/// reference conversion, then the store to double.  Meaningful only on an
+/// x87.
 StoredOutcome HardwareOutcome(std::string_view token);
 
 /// What the game makes of `token`: the conversion, then the store that
@@ -82,8 +82,7 @@ StoredOutcome GameOutcome(std::string_view token);
 std::string ShownLine(std::string_view line);
 
 /// The whole text of the file, outcomes from HardwareOutcome: the heading,
-/// then each class under a comment line.  Only where `long double` is the
-/// 80-bit format.
+/// then each class under a comment line.  Only on an x87.
 std::string GenerateVectorFile();
 
 }  // namespace igra::vectors

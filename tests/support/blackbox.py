@@ -37,6 +37,7 @@ import time
 import elf
 
 TIMEOUT_SECONDS = 60  # a hang guard only; a healthy run takes a second or two
+STACK_BYTES = 8 << 20  # the stack of an emulated game whose address space is limited
 
 
 class Skip(Exception):
@@ -85,9 +86,14 @@ class Target:
         """The command that runs the game with `memory_limit` bytes of
         address space, and the resource limit to set on that process for it
         (None: none).  Under qemu a resource limit would bind the emulator,
-        so qemu's -R gives the game an address space of that size instead."""
+        so qemu's -R gives the game an address space of that size instead,
+        and -s the 8 MiB stack that Linux gives a program by default:
+        qemu-hppa would map 80 MiB of stack at the start (the stack grows
+        upward there, so all of it is mapped at once), more than the space
+        holds."""
         if self.qemu:
-            return [self.prefix[0], "-R", str(memory_limit), *self.prefix[1:], self.binary], None
+            return [self.prefix[0], "-R", str(memory_limit), "-s", str(STACK_BYTES),
+                    *self.prefix[1:], self.binary], None
         return self.command, memory_limit
 
     def posix_only(self, what, *, host_only=False):
@@ -107,6 +113,12 @@ class Target:
             return ("Debian's C library for MIPS asks for an executable stack (its "
                     "start files and libc.so.6 do), for the FPU emulation of Linux "
                     "before 4.8: every program there has one")
+        if machine == elf.EM_PARISC:
+            return ("Debian's toolchain for PA-RISC asks for an executable stack: its "
+                    "GCC marks no object's stack (no .note.GNU-stack), nor do the C "
+                    "library's start files, and libc.so.6 asks for one, for the "
+                    "signal-return trampoline that Linux put on the stack there "
+                    "before it had a vDSO: every program there has one")
         return None
 
     def address_space_limit_problem(self):

@@ -10,6 +10,7 @@ import struct
 
 ET_DYN = 3
 EM_MIPS = 8
+EM_PARISC = 15
 PT_LOAD = 1
 PT_DYNAMIC = 2
 PT_GNU_STACK = 0x6474E551
