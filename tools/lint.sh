@@ -14,21 +14,21 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The C++ files of the work tree: tracked or new, not deleted, not ignored.
-sources=$(git ls-files --cached --others --exclude-standard '*.cc' '*.h' '*.cpp' |
+mapfile -t sources < <(git ls-files --cached --others --exclude-standard '*.cc' '*.h' '*.cpp' |
   while read -r file; do [ -f "$file" ] && echo "$file"; done | sort -u)
 
 if [ "${1:-}" = --format ]; then
-  clang-format -i $sources
+  clang-format -i "${sources[@]}"
   exit 0
 fi
 build=${1:?usage: tools/lint.sh BUILD | --format}
 
 echo "== format"
-clang-format --dry-run --Werror $sources
+clang-format --dry-run --Werror "${sources[@]}"
 
 echo "== clang-tidy"
 # The Windows platform file compiles only for Windows.
-echo "$sources" | grep -E '\.(cc|cpp)$' | grep -v -- '-win32\.cc$' |
+printf '%s\n' "${sources[@]}" | grep -E '\.(cc|cpp)$' | grep -v -- '-win32\.cc$' |
   xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet
 
 echo "== cppcheck"
@@ -41,7 +41,7 @@ setup_line=$(.ci/install --setup-line)
 grep -qxF "    $setup_line" README.md ||
   { echo "README.md does not show the set-up line (.ci/install --setup-line): $setup_line"; failed=1; }
 for stage in $(.ci/run --list); do
-  grep -qE "\`(make )?$stage[\` ]" README.md HACKING.md ||
+  grep -qE "\`(make )?${stage}[\` ]" README.md HACKING.md ||
     { echo "neither README.md nor HACKING.md names the CI stage $stage"; failed=1; }
 done
 # Every folder that holds a file of the work tree, and each folder above it.
