@@ -26,6 +26,14 @@ endef
 # Fails, naming the packages to install, when those of purpose $(1) are missing.
 need = @.ci/install --check $(1)
 
+# Installs the npm packages of the lockfile in folder $(1) into folder $(2),
+# unless $(2) holds that very lockfile already.
+define npm_ci
+	cmp -s $(1)/package-lock.json $(2)/package-lock.json || { \
+	  mkdir -p $(2) && cp $(1)/package.json $(1)/package-lock.json $(2)/ && \
+	  npm ci --no-audit --no-fund --prefix $(2) || { rm -f $(2)/package-lock.json; exit 1; }; }
+endef
+
 .PHONY: play build test $(addprefix test-,$(CROSS_TARGETS)) test-clang test-debian-flags hardening \
 	web serve test-web \
 	format lint asan fuzz memcheck coverage bench bench-web dist ship reproduce clean
@@ -85,15 +93,15 @@ web:
 serve: web
 	python3 web/serve.py --port $(WEB_PORT) build/web
 
-# The page's waiting reads under Node, then the page in headless Chromium.
-# What the browser tests use (playwright-core, axe-core) goes into
-# build/web-tests, at the versions of web/test/package-lock.json; the
-# browser is Debian's chromium.  The native game plays the saved answers.
+# The page's modules that need no browser and its waiting reads, under
+# Node, then the page in headless Chromium.  What the browser tests use
+# (playwright-core, axe-core) goes into build/web-tests, at the versions of
+# web/test/package-lock.json; the browser is Debian's chromium.  The native
+# game plays the saved answers.
 test-web: web build
 	$(call need,web)
-	cmp -s web/test/package-lock.json build/web-tests/package-lock.json || { \
-	  mkdir -p build/web-tests && cp web/test/package.json web/test/package-lock.json build/web-tests/ && \
-	  npm ci --no-audit --no-fund --prefix build/web-tests || { rm -f build/web-tests/package-lock.json; exit 1; }; }
+	$(call npm_ci,web/test,build/web-tests)
+	node --test web/test/kept_game_test.mjs web/test/words_test.mjs
 	node web/test/async_host_test.mjs build/web/igra.wasm
 	node web/test/page_test.mjs build/web
 	node web/test/access_test.mjs build/web
@@ -139,9 +147,13 @@ format:
 	$(call need,lint)
 	tools/lint.sh --format
 
-# Checks the format, clang-tidy and cppcheck.
+# Checks the code of every language: the C++ (format, clang-tidy, cppcheck),
+# the Python (flake8, mypy), the shell scripts (shellcheck) and the
+# JavaScript (ESLint, TypeScript's checker: the versions of
+# tools/lint-js/package-lock.json, installed into build/lint-js).
 lint:
 	$(call need,lint)
+	$(call npm_ci,tools/lint-js,build/lint-js)
 	cmake --preset lint >/dev/null
 	cmake --build build/lint --parallel $(JOBS) >/dev/null
 	tools/lint.sh build/lint
