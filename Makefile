@@ -26,6 +26,14 @@ endef
 # Fails, naming the packages to install, when those of purpose $(1) are missing.
 need = @.ci/install --check $(1)
 
+# Installs the npm packages of the lockfile in folder $(1) into folder $(2),
+# unless $(2) holds that very lockfile already.
+define npm_ci
+	cmp -s $(1)/package-lock.json $(2)/package-lock.json || { \
+	  mkdir -p $(2) && cp $(1)/package.json $(1)/package-lock.json $(2)/ && \
+	  npm ci --no-audit --no-fund --prefix $(2) || { rm -f $(2)/package-lock.json; exit 1; }; }
+endef
+
 .PHONY: play build test $(addprefix test-,$(CROSS_TARGETS)) test-clang test-debian-flags hardening \
 	web serve test-web test-engines test-orca \
 	format lint asan fuzz memcheck coverage bench bench-web dist ship reproduce clean
@@ -85,15 +93,6 @@ web:
 serve: web
 	python3 web/serve.py --port $(WEB_PORT) build/web
 
-# What the browser tests use (the drivers, axe-core, the virtual screen
-# reader) goes into build/web-tests, at the versions of
-# web/test/package-lock.json.
-define web_test_packages
-	cmp -s web/test/package-lock.json build/web-tests/package-lock.json || { \
-	  mkdir -p build/web-tests && cp web/test/package.json web/test/package-lock.json build/web-tests/ && \
-	  npm ci --no-audit --no-fund --prefix build/web-tests || { rm -f build/web-tests/package-lock.json; exit 1; }; }
-endef
-
 # The page's cases (web/test/*_test.mjs) in the engine $(1) of
 # web/test/engines.mjs, on an X display of its own (xvfb-run) for the
 # browsers that need one.  The native game plays the saved answers.
@@ -103,11 +102,15 @@ define page_cases
 	xvfb-run -a -s "-screen 0 1280x1024x24" node web/test/offline_test.mjs --engine $(1) build/web
 endef
 
-# The page's waiting reads and the stacks they need, under Node, then the
-# page's cases in headless Chromium (Debian's chromium).
+# The page's modules that need no browser, its waiting reads and the stacks
+# they need, under Node, then the page's cases in headless Chromium
+# (Debian's chromium).  What the browser tests use (the drivers, axe-core,
+# the virtual screen reader) goes into build/web-tests, at the versions of
+# web/test/package-lock.json.
 test-web: web build
 	$(call need,web)
-	$(web_test_packages)
+	$(call npm_ci,web/test,build/web-tests)
+	node --test web/test/kept_game_test.mjs web/test/words_test.mjs
 	node web/test/async_host_test.mjs build/web/igra.wasm
 	node web/test/stack_test.mjs build/web/igra.wasm
 	node web/test/page_test.mjs build/web
@@ -119,7 +122,7 @@ test-web: web build
 # webkit2gtk-driver and its MiniBrowser); engines.mjs says what each skips.
 test-engines: web build
 	$(call need,engines)
-	$(web_test_packages)
+	$(call npm_ci,web/test,build/web-tests)
 	$(call page_cases,firefox)
 	$(call page_cases,webkit)
 
@@ -130,7 +133,7 @@ test-engines: web build
 # pressed as X key events.
 test-orca: web
 	$(call need,orca)
-	$(web_test_packages)
+	$(call npm_ci,web/test,build/web-tests)
 	node web/test/orca_test.mjs --engine chromium build/web
 	node web/test/orca_test.mjs --engine firefox build/web
 
@@ -174,9 +177,13 @@ format:
 	$(call need,lint)
 	tools/lint.sh --format
 
-# Checks the format, clang-tidy and cppcheck.
+# Checks the code of every language: the C++ (format, clang-tidy, cppcheck),
+# the Python (flake8, mypy), the shell scripts (shellcheck) and the
+# JavaScript (ESLint, TypeScript's checker: the versions of
+# tools/lint-js/package-lock.json, installed into build/lint-js).
 lint:
 	$(call need,lint)
+	$(call npm_ci,tools/lint-js,build/lint-js)
 	cmake --preset lint >/dev/null
 	cmake --build build/lint --parallel $(JOBS) >/dev/null
 	tools/lint.sh build/lint

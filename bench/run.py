@@ -22,7 +22,9 @@ import subprocess
 import sys
 import tempfile
 import time
+from collections.abc import Callable, Sequence
 from statistics import median
+from typing import IO, Any, NoReturn, TypedDict
 
 BENCH = pathlib.Path(__file__).resolve().parent
 ROOT = BENCH.parent
@@ -54,12 +56,49 @@ RSS_ALLOWANCE = 8 * MIB
 # is timed: several of the game's 64 KiB input blocks.
 CHECK_SIZE = 300_000
 
+# A command: the program and its arguments.
+Command = Sequence[str | os.PathLike[str]]
 
-def fail(message):
+
+class Usage(TypedDict):
+    """What GNU time reports of one run: peak RSS in bytes, user and system
+    seconds, minor page faults."""
+
+    rss: int
+    user: float
+    system: float
+    faults: int
+
+
+class ReaderRuns(TypedDict):
+    """One reader's runs on a big input: the time of each round, and its
+    resource use in each run."""
+
+    seconds: list[float]
+    usage: list[Usage]
+
+
+# The runs on one big input: {placement: {reader: its runs}}.
+ByPlacement = dict[str, dict[str, ReaderRuns]]
+
+
+class WholeGame(TypedDict):
+    """The whole-game figures (measure_whole_game says what each holds)."""
+
+    seconds: dict[str, list[float]]
+    faults: dict[str, float]
+    feed: tuple[float, float]
+
+
+# Where the time goes: (share in percent, function), the largest first.
+Profile = list[tuple[float, str]]
+
+
+def fail(message: str) -> NoReturn:
     raise SystemExit(f"bench: {message}")
 
 
-def run_quietly(command, **kwargs):
+def run_quietly(command: Command, **kwargs: Any) -> None:
     """Runs a build or timing step; shows its output only when it fails."""
     done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, **kwargs)
     if done.returncode != 0:
@@ -69,7 +108,7 @@ def run_quietly(command, **kwargs):
 
 # Building -------------------------------------------------------------------
 
-def build_game(preset):
+def build_game(preset: str) -> pathlib.Path:
     """Builds the game of a preset of CMakePresets.json; returns its path."""
     folder = ROOT / "build" / preset
     run_quietly(["cmake", "--preset", preset], cwd=ROOT)
@@ -78,14 +117,16 @@ def build_game(preset):
     return folder / "igra"
 
 
-def c_array(data):
+def c_array(data: bytes) -> str:
+    """The C header that holds `data` as the array kExpected."""
     rows = [", ".join(str(b) for b in data[i:i + 20]) for i in range(0, len(data), 20)]
     return ("/* Written by bench/run.py: the output of the winning game. */\n"
             "static const unsigned char kExpected[] = {\n  "
             + ",\n  ".join(rows) + "\n};\n")
 
 
-def build_tools(expected_output):
+def build_tools(expected_output: bytes) -> dict[str, pathlib.Path]:
+    """Builds the C helpers into TOOLS; returns {name: path}."""
     TOOLS.mkdir(parents=True, exist_ok=True)
     header = TOOLS / "expected.h"
     text = c_array(expected_output)
@@ -93,7 +134,7 @@ def build_tools(expected_output):
         header.write_text(text)
     gcc = ["gcc", "-O2", "-Wall", "-Wextra", "-Werror"]
     tools = {}
-    for name, extra in [
+    extras: list[tuple[str, list[str]]] = [
         ("limit-static", ["-static", "bench/limit.c"]),
         ("limit-dynamic", ["bench/limit.c"]),
         ("limit-static-pie", ["-static-pie", "-fPIE", "bench/limit.c"]),
@@ -102,15 +143,16 @@ def build_tools(expected_output):
         ("gen", ["bench/gen.c"]),
         ("touch", ["bench/touch.c"]),
         ("keep", ["bench/keep.c"]),
-    ]:
-        run_quietly(gcc + ["-I", TOOLS, "-o", TOOLS / name] + extra, cwd=ROOT)
+    ]
+    for name, extra in extras:
+        run_quietly([*gcc, "-I", TOOLS, "-o", TOOLS / name, *extra], cwd=ROOT)
         tools[name] = TOOLS / name
     return tools
 
 
 # Checking what is measured --------------------------------------------------
 
-def winning_output():
+def winning_output() -> bytes:
     """The output of the winning game, as the recorded play-through has it."""
     sys.path.insert(0, str(ROOT / "tests" / "transcripts"))
     import levels  # noqa: E402  (the play-through cases)
@@ -124,14 +166,17 @@ def winning_output():
     return plain
 
 
-def check_run(command, stdin, expected, what):
+def check_run(command: Command, stdin: IO[bytes] | None, expected: bytes, what: str) -> None:
+    """Fails unless the command writes `expected`, exits 0 and writes no error."""
     done = subprocess.run(command, stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if done.returncode != 0 or done.stderr or done.stdout != expected:
         fail(f"{what}: status {done.returncode}, {len(done.stdout)} output bytes "
              f"(expected status 0, {len(expected)} bytes), standard error {done.stderr[:200]!r}")
 
 
-def check_whole_game(programs, feed, expected):
+def check_whole_game(programs: dict[str, pathlib.Path], feed: pathlib.Path,
+                     expected: bytes) -> None:
+    """Fails unless each program, fed the winning game, writes `expected`."""
     for name, path in programs.items():
         check_run([feed, WIN_INPUT, path], None, expected, f"{name} < {WIN_INPUT.name}")
 
@@ -140,7 +185,9 @@ class BigCase:
     """A benchmark of one big input: the input is prefix, `size` times one
     fill byte, suffix; it is a winning game, so the game exits 0."""
 
-    def __init__(self, key, title, prefix, fill, suffix, rss_limit, expected_output):
+    def __init__(self, key: str, title: str, prefix: bytes, fill: bytes, suffix: bytes,
+                 rss_limit: Callable[[int], float],
+                 expected_output: Callable[[int], bytes]) -> None:
         self.key = key
         self.title = title
         self.prefix = prefix
@@ -149,11 +196,13 @@ class BigCase:
         self.rss_limit = rss_limit  # function of the size: bytes
         self.expected_output = expected_output  # function of the size: bytes
 
-    def generator(self, gen, size):
+    def generator(self, gen: pathlib.Path, size: int) -> Command:
+        """The command by which the program `gen` writes the input of `size` bytes."""
         return [gen, self.prefix.hex(), self.fill.hex(), str(size), self.suffix.hex()]
 
 
-def big_cases(expected):
+def big_cases(expected: bytes) -> list[BigCase]:
+    """The big inputs, made from the winning game, whose output is `expected`."""
     lines = WIN_INPUT.read_bytes().splitlines(keepends=True)
     name = lines[0]
     first_answer = next(i for i in range(1, len(lines)) if lines[i].strip())
@@ -176,8 +225,10 @@ def big_cases(expected):
     ]
 
 
-def check_big_case(case, gen, game):
+def check_big_case(case: BigCase, gen: pathlib.Path, game: pathlib.Path) -> None:
+    """Fails unless the game plays a small input of the case's shape right."""
     generator = subprocess.Popen(case.generator(gen, CHECK_SIZE), stdout=subprocess.PIPE)
+    assert generator.stdout is not None, "its output is a pipe"
     check_run([game], generator.stdout, case.expected_output(CHECK_SIZE),
               f"{case.key} input of {CHECK_SIZE} bytes")
     generator.stdout.close()
@@ -187,7 +238,8 @@ def check_big_case(case, gen, game):
 
 # Measuring ------------------------------------------------------------------
 
-def hyperfine_rounds(commands, rounds, runs, warmup, scratch):
+def hyperfine_rounds(commands: dict[str, str], rounds: int, runs: int, warmup: int,
+                     scratch: pathlib.Path) -> dict[str, list[float]]:
     """Times the command lines of `commands` ({name: command line}) with
     hyperfine, `rounds` times, the order of the commands rotated by one
     every round; hyperfine stops the benchmark if a run does not exit 0.
@@ -196,12 +248,13 @@ def hyperfine_rounds(commands, rounds, runs, warmup, scratch):
     millisecond or two.  Returns {name: [the median of its runs in each
     round]}."""
     names = list(commands)
-    figures = {name: [] for name in names}
+    figures: dict[str, list[float]] = {name: [] for name in names}
     export = scratch / "hyperfine.json"
     for r in range(rounds):
         order = names[r % len(names):] + names[:r % len(names)]
-        command = ["hyperfine", "--style", "none", "--shell=none", "--runs", str(runs),
-                   "--warmup", str(warmup), "--export-json", export]
+        command: list[str | os.PathLike[str]] = [
+            "hyperfine", "--style", "none", "--shell=none", "--runs", str(runs),
+            "--warmup", str(warmup), "--export-json", export]
         for name in order:
             command += ["--command-name", name, commands[name]]
         run_quietly(command)
@@ -210,15 +263,15 @@ def hyperfine_rounds(commands, rounds, runs, warmup, scratch):
     return figures
 
 
-def timed_usage(command, report):
+def timed_usage(command: str, report: pathlib.Path) -> str:
     """The command line that runs `command` (a command line) under GNU time,
     adding a line of its resource use to `report`."""
     return f"{GNU_TIME} -a -o {shlex.quote(str(report))} -f '{USAGE_FORMAT}' {command}"
 
 
-def read_usage(report):
+def read_usage(report: pathlib.Path) -> list[Usage]:
     """The lines GNU time added to `report`, one a run."""
-    runs = []
+    runs: list[Usage] = []
     for line in report.read_text().splitlines():
         rss_kib, user, system, faults = line.split()
         runs.append({"rss": int(rss_kib) * 1024, "user": float(user),
@@ -226,7 +279,8 @@ def read_usage(report):
     return runs
 
 
-def measure_whole_game(tools, programs, settings, scratch):
+def measure_whole_game(tools: dict[str, pathlib.Path], programs: dict[str, pathlib.Path],
+                       settings: argparse.Namespace, scratch: pathlib.Path) -> WholeGame:
     """Each program's own part of a start: less the median start of feed
     alone over all rounds, as hyperfine subtracts a shell's start.  Returns
     {"seconds": {program: [a figure per round]}, "faults": {program: the
@@ -236,7 +290,7 @@ def measure_whole_game(tools, programs, settings, scratch):
     commands = {name: f"{feed} {win} {shlex.quote(str(path))}" for name, path in programs.items()}
     commands["feed alone"] = f"{feed} {win}"
     seconds = hyperfine_rounds(commands, settings.rounds, settings.starts, 1, scratch)
-    faults = {}
+    faults: dict[str, float] = {}
     for name, command in commands.items():
         report = scratch / "faults.txt"
         report.unlink(missing_ok=True)
@@ -250,7 +304,7 @@ def measure_whole_game(tools, programs, settings, scratch):
             "feed": (feed_seconds, feed_faults)}
 
 
-def placements():
+def placements() -> dict[str, tuple[int, int]]:
     """Where the two ends of a pipe run (bench/README.md says why both):
     {placement: (writer's CPU, reader's CPU)}."""
     cpus = sorted(os.sched_getaffinity(0))
@@ -260,26 +314,30 @@ def placements():
     return chosen
 
 
-def readers(case, tools, game, size):
+def readers(case: BigCase, tools: dict[str, pathlib.Path], game: pathlib.Path,
+            size: int) -> dict[str, list[str | os.PathLike[str]]]:
     """The programs that read a big input in turn: the game, `cat`, and for
     the long name `keep`, the least a program that keeps the name needs,
     with small pages and with huge pages asked for."""
-    chosen = {"game": [game], "cat": [shutil.which("cat")]}
+    chosen: dict[str, list[str | os.PathLike[str]]] = {"game": [game],
+                                                       "cat": [shutil.which("cat") or "cat"]}
     if case.key == "name":
-        chosen["keep"] = [tools["keep"], size]
-        chosen["keep huge"] = [tools["keep"], size, "huge"]
+        chosen["keep"] = [tools["keep"], str(size)]
+        chosen["keep huge"] = [tools["keep"], str(size), "huge"]
     return chosen
 
 
-def measure_big_case(tools, case, game, size, rounds, scratch):
+def measure_big_case(tools: dict[str, pathlib.Path], case: BigCase, game: pathlib.Path, size: int,
+                     rounds: int, scratch: pathlib.Path) -> ByPlacement:
     """The readers of one big input, in each placement of the pipe's ends:
     {placement: {reader: {"seconds": [a figure per round], "usage": [the
     reader's resource use in each run]}}}, the readers those of readers().
     The time is the whole pipeline's, the resource use the reader's alone."""
     generator = " ".join(shlex.quote(str(a)) for a in case.generator(tools["gen"], size))
-    found = {}
+    found: ByPlacement = {}
     for placement, (writer, reader) in placements().items():
-        reports, commands = {}, {}
+        reports: dict[str, pathlib.Path] = {}
+        commands: dict[str, str] = {}
         for who, program in readers(case, tools, game, size).items():
             reports[who] = scratch / f"{case.key}-{writer}-{reader}-{who}.txt"
             reader_command = timed_usage(" ".join(shlex.quote(str(a)) for a in program),
@@ -296,7 +354,8 @@ def measure_big_case(tools, case, game, size, rounds, scratch):
 PERF_ROW = re.compile(r"^\s*([0-9.]+)%\s+(\S+)\s+\[(.)\]\s+(.+?)\s*$")
 
 
-def profile_case(case, tools, game, size):
+def profile_case(case: BigCase, tools: dict[str, pathlib.Path], game: pathlib.Path,
+                 size: int) -> Profile | None:
     """Where the game's time goes on one big input: `perf report` of a
     `perf record` of the game alone, as (share in percent, function) for the
     functions with at least 1% of the samples; None when perf cannot record."""
@@ -308,6 +367,7 @@ def profile_case(case, tools, game, size):
     done = subprocess.run(["perf", "record", "-q", "-o", data, "--", game],
                           stdin=generator.stdout, stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE)
+    assert generator.stdout is not None, "its output is a pipe"
     generator.stdout.close()
     generator.wait()
     if done.returncode != 0:
@@ -315,7 +375,7 @@ def profile_case(case, tools, game, size):
     listing = subprocess.run(["perf", "report", "-i", data, "--stdio", "-q", "--no-children",
                               "--sort", "dso,sym", "--percent-limit", "1"],
                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True).stdout
-    rows = []
+    rows: Profile = []
     for line in listing.splitlines():
         match = PERF_ROW.match(line)
         if match:
@@ -324,8 +384,10 @@ def profile_case(case, tools, game, size):
     return rows or None
 
 
-def measure_touch(tools, size, rounds):
-    small, huge = [], []
+def measure_touch(tools: dict[str, pathlib.Path], size: int, rounds: int) -> tuple[float, float]:
+    """The median seconds of `touch` on `size` bytes: with small pages, with huge pages."""
+    small: list[float] = []
+    huge: list[float] = []
     for _ in range(rounds):
         out = subprocess.run([tools["touch"], str(size)], stdout=subprocess.PIPE,
                              check=True).stdout.decode().split()
@@ -337,15 +399,18 @@ def measure_touch(tools, size, rounds):
 
 # Reporting ------------------------------------------------------------------
 
-def ratio_median(numerators, denominators):
+def ratio_median(numerators: Sequence[float], denominators: Sequence[float]) -> float:
+    """The median of the ratios, round by round."""
     return median([a / b for a, b in zip(numerators, denominators)])
 
 
-def mib(n):
+def mib(n: float) -> str:
+    """A size in MiB, as text."""
     return f"{n / MIB:.1f} MiB"
 
 
-def size_text(n):
+def size_text(n: int) -> str:
+    """A size in whole GiB or MiB where it is one, else in bytes."""
     if n % GIB == 0:
         return f"{n // GIB} GiB"
     if n % MIB == 0:
@@ -353,25 +418,28 @@ def size_text(n):
     return f"{n} bytes"
 
 
-def ratio_cell(numerators, denominators):
+def ratio_cell(numerators: Sequence[float], denominators: Sequence[float]) -> str:
     """The median per-round ratio, and the range of the per-round ratios."""
     ratios = [a / b for a, b in zip(numerators, denominators)]
     return f"{median(ratios):.2f} (rounds {min(ratios):.2f}–{max(ratios):.2f})"
 
 
-def verdict(value, limit, unit="", rounds=None):
+def verdict(value: float, limit: float, unit: str = "",
+            rounds: Sequence[float] | None = None) -> str:
     """Met or missed, by the median; says so when some rounds fall on the
     other side of the target."""
     above = sum(1 for r in rounds if r > limit) if rounds else 0
     if value <= limit:
         if above:
-            return f"met, at the edge: {above} of {len(rounds)} rounds above"
+            return f"met, at the edge: {above} of {len(rounds or ())} rounds above"
         return "met"
-    return f"**missed** by {100 * (value / limit - 1):.0f}% ({value:.2f}{unit} against {limit:.2f}{unit})"
+    return (f"**missed** by {100 * (value / limit - 1):.0f}% "
+            f"({value:.2f}{unit} against {limit:.2f}{unit})")
 
 
-def machine_lines(settings):
-    def first(path, prefix, default="unknown"):
+def machine_lines(settings: argparse.Namespace) -> list[str]:
+    """The lines of the report on the machine and its load."""
+    def first(path: str, prefix: str, default: str = "unknown") -> str:
         try:
             lines = pathlib.Path(path).read_text().splitlines()
         except OSError:
@@ -380,13 +448,15 @@ def machine_lines(settings):
 
     model = first("/proc/cpuinfo", "model name").split(":", 1)[-1].strip()
     thp = first("/sys/kernel/mm/transparent_hugepage/enabled", "").strip()
-    memory = first("/proc/meminfo", "MemTotal").split()
-    memory = f"{int(memory[1]) // 1024} MiB" if len(memory) > 1 else "unknown"
-    compiler = subprocess.run(["gcc", "--version"], stdout=subprocess.PIPE).stdout.decode().split("\n")[0]
-    timer = subprocess.run(["hyperfine", "--version"], stdout=subprocess.PIPE).stdout.decode().strip()
+    total = first("/proc/meminfo", "MemTotal").split()
+    memory = f"{int(total[1]) // 1024} MiB" if len(total) > 1 else "unknown"
+    compiler = subprocess.run(["gcc", "--version"],
+                              stdout=subprocess.PIPE).stdout.decode().split("\n")[0]
+    timer = subprocess.run(["hyperfine", "--version"],
+                           stdout=subprocess.PIPE).stdout.decode().strip()
     load = settings.start_load
     end = os.getloadavg()
-    busy = max(load[0], end[0]) > os.cpu_count() / 2
+    busy = max(load[0], end[0]) > (os.cpu_count() or 1) / 2
     return [
         f"- Date: {datetime.datetime.now().strftime('%Y-%m-%d %H:%M')}",
         f"- CPU: {model}, `nproc` = {os.cpu_count()}",
@@ -399,11 +469,15 @@ def machine_lines(settings):
     ]
 
 
-def profile_text(profile, top=5):
+def profile_text(profile: Profile, top: int = 5) -> str:
+    """The `top` functions of a profile, as text."""
     return ", ".join(f"{share:.0f}% {where}" for share, where in profile[:top])
 
 
-def big_time_row(rows, settings, case, title, placement, runs, profiles, touch):
+def big_time_row(rows: list[str], settings: argparse.Namespace, case: BigCase, title: str,
+                 placement: str, runs: dict[str, ReaderRuns],
+                 profiles: dict[str, Profile | None],
+                 touch: tuple[float, float] | None) -> list[str]:
     """Appends the time row of one big input in one placement to `rows`;
     returns the notes on a target missed or at its edge."""
     game_s, cat_s = runs["game"]["seconds"], runs["cat"]["seconds"]
@@ -418,8 +492,8 @@ def big_time_row(rows, settings, case, title, placement, runs, profiles, touch):
         return []
     note = (f"- **{title}, time, {placement}**: {r:.2f}x `cat` (rounds up to "
             f"{max(rounds):.2f}), {median(game_s) - median(cat_s):+.2f} s.")
-    if profiles.get(case.key):
-        note += f"  `perf report`: {profile_text(profiles[case.key], 3)}."
+    if profile := profiles.get(case.key):
+        note += f"  `perf report`: {profile_text(profile, 3)}."
     if case.key == "name" and touch:
         small, huge = touch[0] / median(cat_s), touch[1] / median(cat_s)
         note += (f"  First touch of {size_text(settings.size)} of fresh memory alone: "
@@ -433,7 +507,8 @@ def big_time_row(rows, settings, case, title, placement, runs, profiles, touch):
     return [note]
 
 
-def hardening_lines(seconds, sizes):
+def hardening_lines(seconds: dict[str, list[float]],
+                    sizes: dict[str, tuple[int, int]]) -> list[str]:
     """The section on what the hardening flags cost: each game's size, as a
     file and as loaded, and its time per start, with and without them."""
     out = ["## What hardening costs", "",
@@ -453,7 +528,10 @@ def hardening_lines(seconds, sizes):
     return out + [""]
 
 
-def report(settings, whole, big, profiles, touch):
+def report(settings: argparse.Namespace, whole: WholeGame | None,
+           big: list[tuple[BigCase, ByPlacement]], profiles: dict[str, Profile | None],
+           touch: tuple[float, float] | None) -> str:
+    """The whole report, in Markdown."""
     out = ["# Benchmark results", "",
            "Written by `make bench`; bench/README.md says what each benchmark measures "
            "and how.", "", "## Machine", ""]
@@ -466,7 +544,8 @@ def report(settings, whole, big, profiles, touch):
             f"- Profiles: {size_text(settings.profile_size)} inputs" if settings.profile_size
             else "- Profiles: none", ""]
 
-    rows, notes = [], []
+    rows: list[str] = []
+    notes: list[str] = []
     if whole:
         game, limit = whole["seconds"]["igra static"], whole["seconds"]["C limit static"]
         r = ratio_median(game, limit)
@@ -491,16 +570,16 @@ def report(settings, whole, big, profiles, touch):
                             f"(for reference) | |")
         rss = max(x["rss"] for runs in by_placement.values() for x in runs["game"]["usage"])
         cat_rss = max(x["rss"] for runs in by_placement.values() for x in runs["cat"]["usage"])
-        limit = case.rss_limit(size)
-        limit_text = (f"≤ {NAME_RSS_FACTOR} × name + 8 MiB = {mib(limit)}"
-                      if case.key == "name" else f"≤ {mib(limit)}")
-        rss_verdict = "met" if rss <= limit else (
-            f"**missed** by {mib(rss - limit)} ({100 * (rss / limit - 1):.0f}%)")
+        rss_limit = case.rss_limit(size)
+        limit_text = (f"≤ {NAME_RSS_FACTOR} × name + 8 MiB = {mib(rss_limit)}"
+                      if case.key == "name" else f"≤ {mib(rss_limit)}")
+        rss_verdict = "met" if rss <= rss_limit else (
+            f"**missed** by {mib(rss - rss_limit)} ({100 * (rss / rss_limit - 1):.0f}%)")
         rows.append(f"| {title}: peak RSS (largest of all runs) | {mib(rss)} | `cat` "
-                    f"{mib(cat_rss)} | {rss / limit:.2f} of the target | "
+                    f"{mib(cat_rss)} | {rss / rss_limit:.2f} of the target | "
                     f"{limit_text} | {rss_verdict} |")
-        if rss > limit:
-            notes.append(f"- **{title}, memory**: a peak of {mib(rss)} against {mib(limit)}.")
+        if rss > rss_limit:
+            notes.append(f"- **{title}, memory**: a peak of {mib(rss)} against {mib(rss_limit)}.")
     out += ["## Summary", "",
             "| Benchmark | Game | Reference | Game / reference | Target | Result |",
             "|---|---|---|---|---|---|"] + rows + [""]
@@ -522,7 +601,7 @@ def report(settings, whole, big, profiles, touch):
                        f"{ratio_median(values, base):.2f} | {faults[name]:.0f} | "
                        f"{min(values) * 1e6:.0f}–{max(values) * 1e6:.0f} µs |")
 
-        def extra(slower, faster):
+        def extra(slower: str, faster: str) -> float:
             return (median(seconds[slower]) - median(seconds[faster])) * 1e6
 
         game_extra = extra("igra static", "C limit static")
@@ -546,12 +625,12 @@ def report(settings, whole, big, profiles, touch):
         for case, by_placement in big:
             for placement, runs in by_placement.items():
                 for who in runs:
-                    seconds, usage = runs[who]["seconds"], runs[who]["usage"]
+                    times, usage = runs[who]["seconds"], runs[who]["usage"]
                     out.append(
                         f"| {case.key} | {placement} | "
                         f"{'igra static' if who == 'game' else who} | "
-                        f"{median(seconds):.2f} s | "
-                        f"{' '.join(f'{s:.2f}' for s in seconds)} | "
+                        f"{median(times):.2f} s | "
+                        f"{' '.join(f'{s:.2f}' for s in times)} | "
                         f"{median([x['user'] for x in usage]):.2f} s | "
                         f"{median([x['system'] for x in usage]):.2f} s | "
                         f"{median([x['faults'] for x in usage]):.0f} | "
@@ -561,8 +640,8 @@ def report(settings, whole, big, profiles, touch):
             out += [f"`perf report` of the game alone on a {size_text(settings.profile_size)} "
                     f"input:", ""]
             for case, _ in big:
-                if profiles.get(case.key):
-                    out.append(f"- {case.key}: {profile_text(profiles[case.key], 6)}")
+                if profile := profiles.get(case.key):
+                    out.append(f"- {case.key}: {profile_text(profile, 6)}")
             out.append("")
     if touch:
         out += ["## First touch of fresh memory", "",
@@ -572,9 +651,10 @@ def report(settings, whole, big, profiles, touch):
     return "\n".join(out)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--write", action="store_true", help=f"also write {RESULTS.relative_to(ROOT)}")
+def main() -> None:
+    parser = argparse.ArgumentParser(description=str(__doc__).split("\n")[0])
+    parser.add_argument("--write", action="store_true",
+                        help=f"also write {RESULTS.relative_to(ROOT)}")
     parser.add_argument("--rounds", type=int, default=40, help="whole-game rounds (default 40)")
     parser.add_argument("--starts", type=int, default=50,
                         help="starts of each program per whole-game round (default 50)")
@@ -585,7 +665,8 @@ def main():
     parser.add_argument("--profile-size", type=int, default=256 * MIB,
                         help="bytes of the big inputs in the perf profiles (default 256 MiB; "
                              "0: no profiles)")
-    parser.add_argument("--only", choices=["whole", "name", "junk", "blank", "touch"], action="append",
+    parser.add_argument("--only", choices=["whole", "name", "junk", "blank", "touch"],
+                        action="append",
                         help="run only these benchmarks (repeatable; not with --write)")
     settings = parser.parse_args()
     if settings.write and settings.only:
@@ -620,18 +701,18 @@ def main():
     for case in cases:
         check_big_case(case, tools["gen"], game_static)
 
-    with tempfile.TemporaryDirectory(prefix="igra-bench-") as scratch:
-        scratch = pathlib.Path(scratch)
+    with tempfile.TemporaryDirectory(prefix="igra-bench-") as scratch_folder:
+        scratch = pathlib.Path(scratch_folder)
         whole = None
         if "whole" in wanted:
             print("bench: whole game", file=sys.stderr)
             whole = measure_whole_game(tools, programs, settings, scratch)
-        big = []
+        big: list[tuple[BigCase, ByPlacement]] = []
         for case in cases:
             print(f"bench: {case.key}", file=sys.stderr)
             big.append((case, measure_big_case(tools, case, game_static, settings.size,
                                                settings.big_rounds, scratch)))
-    profiles = {}
+    profiles: dict[str, Profile | None] = {}
     if settings.profile_size:
         for case in cases:
             print(f"bench: profiling {case.key}", file=sys.stderr)

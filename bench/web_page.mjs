@@ -41,6 +41,7 @@ const SLOWDOWN = 4;
 // module script and a Web Worker: references, served by the same server.
 const prompt = typedGame("win").chunks[0];
 const references = fs.mkdtempSync(path.join(os.tmpdir(), "igra-bench-pages-"));
+/** @param {string} body  @param {string} head */
 const html = (body, head = "") => "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n" +
   `<title>igra</title>\n${head}</head>\n<body>\n${body}\n</body>\n</html>\n`;
 const show = `document.getElementById("line").textContent = ${JSON.stringify(prompt)};\n`;
@@ -73,8 +74,11 @@ const otherServer = against ? await serve(against) : null;
 const bareUrl = referenceServer.url;
 const [scriptUrl, workerUrl] = ["script", "worker"].map((page) => `${bareUrl}${page}/`);
 
+/** @param {number[]} times */
 const median = (times) => [...times].sort((a, b) => a - b)[Math.floor(times.length / 2)];
+/** @param {number} time */
 const ms = (time) => `${time.toFixed(0)} ms`;
+/** @param {number[]} times */
 const spread = (times) => `median ${ms(median(times))}, fastest ${ms(Math.min(...times))}, ` +
   `slowest ${ms(Math.max(...times))} (${times.length} runs)`;
 
@@ -84,7 +88,9 @@ const spread = (times) => `median ${ms(median(times))}, fastest ${ms(Math.min(..
 // page's HTML holds the prompt before the game has run, and the bare page
 // has no game), and says each on the console.
 const SAID = "igra-bench ";
+/** @param {{said: string, prompt: string}} marks */
 function markShown({ said, prompt }) {
+  /** @type {Record<string, () => boolean>} */
   const left = {
     shown: () => true,
     waits: () => !document.getElementById("output") || document.body.dataset.state === "waiting",
@@ -104,7 +110,10 @@ function markShown({ said, prompt }) {
 /** Visits `address` in a new page of `context`, with the CPU slowed
     `slowdown` times; resolves to the page and the milliseconds from its
     navigation to the prompt shown (`time`) and to the game waiting
-    (`waits`). */
+    (`waits`).  Playwright's objects are untyped here: its types are the
+    browser tests' (web/test), not installed for the checks.
+    @param {any} context  @param {string} address  @param {number} slowdown
+    @returns {Promise<{page: any, time: number, waits: number}>} */
 async function visit(context, address = url, slowdown = 1) {
   const page = await context.newPage();
   await page.addInitScript(markShown, { said: SAID, prompt });
@@ -112,35 +121,44 @@ async function visit(context, address = url, slowdown = 1) {
     const cdp = await context.newCDPSession(page);
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: slowdown });
   }
-  const mark = (what) => page.waitForEvent("console", { predicate: (message) => message.text().startsWith(SAID + what) })
-    .then((message) => Number(message.text().slice(SAID.length + what.length + 1)));
+  /** @param {string} what */
+  const mark = (what) => page.waitForEvent("console",
+    { predicate: (/** @type {any} */ message) => message.text().startsWith(SAID + what) })
+    .then((/** @type {any} */ message) => Number(message.text().slice(SAID.length + what.length + 1)));
   const marks = Promise.all([mark("shown"), mark("waits")]);
   await page.goto(address);
   const [time, waits] = await marks;
   return { page, time, waits };
 }
 
-/** Sends the lines as if typed, all at once, and waits for the game. */
+/** Sends the lines as if typed, all at once, and waits for the game.
+    @param {any} page  @param {string[]} lines */
 async function submitAll(page, lines) {
-  await page.evaluate((all) => {
-    const field = document.getElementById("line");
+  await page.evaluate((/** @type {string[]} */ all) => {
+    const field = /** @type {HTMLInputElement} */ (document.getElementById("line"));
+    const form = /** @type {HTMLFormElement} */ (document.getElementById("line-form"));
     for (const line of all) {
       field.value = line;
-      document.getElementById("line-form").requestSubmit();
+      form.requestSubmit();
     }
   }, lines);
   await settled(page);
 }
 
-/** Records, in the page, the time from each Enter to the next prompt (or the end). */
+/** Records, in the page, the time from each Enter to the next prompt (or
+    the end), in window.lineTimes.
+    @param {any} page */
 async function timeEachLine(page) {
   await page.evaluate(() => {
-    window.lineTimes = [];
+    /** @type {number[]} */
+    const lineTimes = [];
+    Object.assign(window, { lineTimes });
+    /** @type {number | null} */
     let sent = null;
-    document.getElementById("line-form").addEventListener("submit", () => { sent = performance.now(); }, true);
+    document.getElementById("line-form")?.addEventListener("submit", () => { sent = performance.now(); }, true);
     new MutationObserver(() => {
-      if (sent !== null && ["waiting", "ended"].includes(document.body.dataset.state)) {
-        window.lineTimes.push(performance.now() - sent);
+      if (sent !== null && ["waiting", "ended"].includes(document.body.dataset.state ?? "")) {
+        lineTimes.push(performance.now() - sent);
         sent = null;
       }
     }).observe(document.body, { attributes: true, attributeFilter: ["data-state"] });
@@ -152,11 +170,16 @@ async function timeEachLine(page) {
 // and second visit in another, the other references' first loads, and the
 // game's and the bare page's first load on a slowed CPU, each in a profile
 // of its own; the order turns round every round.
+/** @typedef {{first: number[], firstWaits: number[], cached: number[], cachedWaits: number[],
+      resumed: number[], slowFirst: number[], slowFirstWaits: number[]}} GameTimes */
+/** @returns {GameTimes} */
 const gameTimes = () => ({ first: [], firstWaits: [], cached: [], cachedWaits: [], resumed: [], slowFirst: [],
   slowFirstWaits: [] });
+/** @type {GameTimes & Record<"bareFirst" | "bareSecond" | "script" | "worker" | "slowBare", number[]>} */
 const times = { ...gameTimes(), bareFirst: [], bareSecond: [], script: [], worker: [], slowBare: [] };
 const otherTimes = gameTimes();
 
+/** @param {string} address  @param {GameTimes} into */
 async function gameLoads(address = url, into = times) {
   const context = await browser.newContext();
   const one = await visit(context, address);
@@ -185,6 +208,8 @@ async function bareLoads() {
   await context.close();
 }
 
+/** @param {string} address  @param {number[]} into  @param {number} slowdown
+    @param {number[]} intoWaits */
 async function firstLoad(address, into, slowdown = 1, intoWaits = []) {
   const context = await browser.newContext();
   const { time, waits } = await visit(context, address, slowdown);
@@ -208,7 +233,8 @@ await otherServer?.close();
 fs.rmSync(references, { recursive: true, force: true });
 
 /** The median of the per-round ratios of `times` to `bareTimes`, their
-    range, and whether the median meets `goal` (when there is one). */
+    range, and whether the median meets `goal` (when there is one).
+    @param {number[]} times  @param {number[]} bareTimes  @param {number | null} goal */
 function ratio(times, bareTimes, goal = null) {
   const ratios = times.map((time, i) => time / bareTimes[i]);
   const middle = median(ratios);
@@ -228,10 +254,12 @@ const nativeTime = performance.now() - nativeBegun;
 const feed = await browser.newContext();
 const { page: feeding } = await visit(feed);
 await feeding.evaluate(() => {
-  window.longestFrame = 0;
+  const seen = { longestFrame: 0 };
+  Object.assign(window, { seen });
   let last = performance.now();
+  /** @param {number} now */
   const frame = (now) => {
-    window.longestFrame = Math.max(window.longestFrame, now - last);
+    seen.longestFrame = Math.max(seen.longestFrame, now - last);
     last = now;
     if (document.body.dataset.state !== "ended") requestAnimationFrame(frame);
   };
@@ -241,7 +269,7 @@ const feedBegun = performance.now();
 await feeding.setInputFiles("#open-file", big);
 await feeding.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 600_000 });
 const feedTime = performance.now() - feedBegun;
-const longestFrame = await feeding.evaluate(() => window.longestFrame);
+const longestFrame = await feeding.evaluate(() => /** @type {any} */ (window).seen.longestFrame);
 const feedEnding = await feeding.locator("#ending").textContent();
 await feed.close();
 fs.rmSync(path.dirname(big), { recursive: true, force: true });
@@ -255,12 +283,13 @@ for (const line of ["Ivan".repeat(2 << 20), ...winLines.slice(1)]) {
   await naming.keyboard.press("Enter");
   await settled(naming);
 }
-const lineTimes = await naming.evaluate(() => window.lineTimes);
+const lineTimes = await naming.evaluate(() => /** @type {any} */ (window).lineTimes);
 const namedEnding = await naming.locator("#ending").textContent();
 await named.close();
 await close();
 
 const wasm = fs.readFileSync(path.join(folder, "igra.wasm"));
+/** @param {number[]} slow  @param {number[]} fast */
 const added = (slow, fast) => `+${ms(median(slow) - median(fast))}`;
 const lines = [
   `- first load to the prompt: ${spread(times.first)}; the bare page: ${spread(times.bareFirst)}; ` +

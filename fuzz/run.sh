@@ -42,14 +42,14 @@ for target in "${targets[@]}"; do
   log=$build/$target.log
   mkdir -p "$corpus"
   echo "== fuzz_$target for $seconds s"
-  # shellcheck disable=SC2086  # the options are words
+  read -r -a target_options <<<"${options[$target]}"
   seeds=("fuzz/corpus/$target")
   if [ "$target" = game ]; then
     python3 fuzz/story_seeds.py "$build/seeds/game"
     seeds+=("$build/seeds/game")
   fi
   if "$build/fuzz/fuzz_$target" "$corpus" "${seeds[@]}" \
-      ${options[$target]} -max_total_time="$seconds" -timeout=10 \
+      "${target_options[@]}" -max_total_time="$seconds" -timeout=10 \
       -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
       >"$log" 2>&1; then
     verdict=ok

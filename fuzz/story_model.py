@@ -16,28 +16,28 @@ from casekit import CRLF
 MARK = b"\x00"
 
 
-def after_name(text):
+def after_name(text: bytes) -> bytes:
     """What a text holds after the name's last place in it (all, if none)."""
     return text.rsplit(MARK, 1)[-1]
 
 
-def last_line(text):
+def last_line(text: bytes) -> bytes:
     """The last line of a text, its line end included, where it has one."""
     body = text[:-len(CRLF)] if text.endswith(CRLF) else text
     start = body.rfind(CRLF)
     return text[start + len(CRLF):] if start >= 0 else text
 
 
-def endings():
+def endings() -> list[bytes]:
     """The last text of each way the game ends with status 0."""
     texts = [after_name(last_line(s.output(MARK, [s.opening] + path)))
              for _, _, _, path in levels.ENDINGS]
     return list(dict.fromkeys(texts))
 
 
-def question_ends():
+def question_ends() -> list[bytes]:
     """What the game writes last before each answer it reads."""
-    ends = []
+    ends: list[bytes] = []
     for block in levels.WIN:
         steps = block(MARK)
         if steps[-1] == s.ASK:
@@ -48,10 +48,10 @@ def question_ends():
     return list(dict.fromkeys(ends))
 
 
-def literal(text):
+def literal(text: bytes) -> str:
     """A C++ string literal of the bytes: octal escapes, which never run on
     into the next character."""
-    out = []
+    out: list[str] = []
     for byte in text:
         char = chr(byte)
         if char in '"\\?':
@@ -65,14 +65,16 @@ def literal(text):
     return '"' + "".join(out) + '"'
 
 
-def array(name, texts, about):
+def array(name: str, texts: list[bytes], about: str) -> str:
+    """A C++ array `name` of the texts as string views, its doc comment `about`."""
     rows = "".join(f"    {literal(text)},\n" for text in texts)
     return (f"/// {about}\n"
             f"inline constexpr std::array<std::string_view, {len(texts)}> {name} = {{\n"
             f"{rows}}};\n")
 
 
-def header():
+def header() -> str:
+    """The text of fuzz/story_model.h."""
     name_prompt = s.name_prompt()
     parts = "".join(f'    {{{literal(routine.encode())}, {literal(file.encode())}}},\n'
                     for routine, file in s.PARTS.values())

@@ -23,16 +23,16 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "
 from casekit import load_cases  # noqa: E402
 
 
-def main():
+def main() -> None:
     if len(sys.argv) != 2:
-        raise SystemExit(__doc__.strip())
+        raise SystemExit(str(__doc__).strip())
     folder = pathlib.Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
-    seeds = {}
+    seeds: dict[str, bytes] = {}
     for name, case in load_cases().items():
         if callable(case.input):
             continue
-        seeds[name] = b"".join(case.input) if case.stdin == "lines" else case.input
+        seeds[name] = case.input_bytes()
     for path in folder.iterdir():
         if path.name not in seeds:
             path.unlink()

@@ -21,6 +21,7 @@ import dataclasses
 import os
 import pathlib
 import sys
+from collections.abc import Callable
 
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path[:0] = [str(HERE / "support"), str(HERE / "transcripts")]
@@ -28,6 +29,12 @@ sys.path[:0] = [str(HERE / "support"), str(HERE / "transcripts")]
 import blackbox  # noqa: E402
 import levels  # noqa: E402
 import script  # noqa: E402
+from blackbox import Outcome, Target  # noqa: E402
+from casekit import Report  # noqa: E402
+from script import Block  # noqa: E402
+
+# A case's check: the problems of a run against the target; may raise Skip.
+Check = Callable[[Target], list[str]]
 
 EXAMPLES = HERE.parent / "examples"
 
@@ -44,14 +51,15 @@ MOST_BUSY = 0.2
 END_SECONDS = 5.0
 
 
-def winning_game(name):
+def winning_game(name: bytes) -> tuple[list[bytes], list[bytes]]:
     """The lines a winning game reads (without line ends) and what the game
     writes before the first read and after each: len(chunks) == len(lines) + 1."""
     blocks = [script.opening] + levels.WIN
     return script.typed_lines(name, blocks, WIN_ANSWERS), script.chunks(name, blocks)
 
 
-def pipe_plan(lines, chunks, eol):
+def pipe_plan(lines: list[bytes], chunks: list[bytes],
+              eol: bytes) -> tuple[list[tuple[bytes, bytes | None]], bytes]:
     """The plan of a game fed through a pipe, one line at a time.
 
     After a lone CR the game cannot yet tell whether an LF follows: the
@@ -62,7 +70,7 @@ def pipe_plan(lines, chunks, eol):
     """
     if eol != b"\r":
         return blackbox.line_plan([line + eol for line in lines], chunks)
-    plan = [(chunks[0], lines[0] + eol)]
+    plan: list[tuple[bytes, bytes | None]] = [(chunks[0], lines[0] + eol)]
     for index, line in enumerate(lines[1:], 1):
         typed = line + eol
         plan.append((b"".join(chunks[:index]), typed[:1]))
@@ -72,7 +80,7 @@ def pipe_plan(lines, chunks, eol):
     return plan, b"".join(chunks)
 
 
-def spin_problems(outcome, waited_for):
+def spin_problems(outcome: Outcome, waited_for: str) -> list[str]:
     """The problem of a game that used the CPU while it waited, as
     run_lines measured it (Outcome.busy), for `waited_for`."""
     if outcome.busy is None or outcome.busy <= MOST_BUSY:
@@ -84,8 +92,10 @@ def spin_problems(outcome, waited_for):
 # Cases ------------------------------------------------------------------------
 
 
-def one_line_at_a_time(eol, nonblocking=False):
-    def run(target):
+def one_line_at_a_time(eol: bytes, nonblocking: bool = False) -> Check:
+    """A winning game fed one line at a time, ended by `eol`, through a pipe
+    (non-blocking, with pauses and a time to think, when asked)."""
+    def run(target: Target) -> list[str]:
         target.posix_only("select() on a pipe", host_only=not nonblocking)
         lines, chunks = winning_game(b"Ivan")
         plan, final = pipe_plan(lines, chunks, eol)
@@ -98,12 +108,13 @@ def one_line_at_a_time(eol, nonblocking=False):
     return run
 
 
-def nonblocking_end_at_question(target):
+def nonblocking_end_at_question(target: Target) -> list[str]:
     """Refused reads, then the end of input at the door's question: the
     report at once, not a wait for more."""
     target.posix_only("a non-blocking pipe")
     path = [script.opening] + levels.upto(levels.P1, script.door_prompt)
-    typed = [line + b"\n" for line in script.typed_lines(b"Ivan", path[:-1], [])]
+    typed: list[bytes | None] = [line + b"\n"
+                                 for line in script.typed_lines(b"Ivan", path[:-1], [])]
     plan, story = blackbox.line_plan(typed + [None], script.chunks(b"Ivan", path))
     # Each pause is long enough for the game's read to find the pipe empty
     # first, also under an emulator.
@@ -113,7 +124,7 @@ def nonblocking_end_at_question(target):
     return outcome.check(106) + spin_problems(outcome, "the answer")
 
 
-def slow_reader(target):
+def slow_reader(target: Target) -> list[str]:
     target.posix_only("a non-blocking pipe")
     name = bytes(33 + i % 94 for i in range(1 << 20))
     game = (EXAMPLES / "win.txt").read_bytes()
@@ -124,9 +135,9 @@ def slow_reader(target):
     return outcome.check(0) + ([problem] if problem else [])
 
 
-def terminal(keys_for_name, name):
+def terminal(keys_for_name: bytes, name: bytes) -> Check:
     """A winning game typed on a terminal, key by key, Enter as CR."""
-    def run(target):
+    def run(target: Target) -> list[str]:
         target.posix_only("a pseudo-terminal")
         lines, chunks = winning_game(name)
         keys = [keys_for_name] + [line + b"\r" for line in lines[1:]]
@@ -134,7 +145,7 @@ def terminal(keys_for_name, name):
     return run
 
 
-def same_every_time(report, prompt=None, answer=None):
+def same_every_time(report: Report, prompt: Block | None = None, answer: str = "") -> Check:
     """A game that stops with a run-time error, run five times, each with
     the stack placed elsewhere (a larger environment): the same bytes and
     status every time, the story as the game tells it, then the report.
@@ -143,7 +154,7 @@ def same_every_time(report, prompt=None, answer=None):
       `answer` stops the run; with no prompt, standard input is a directory,
       and the first read fails at the name prompt.
     """
-    def run(target):
+    def run(target: Target) -> list[str]:
         if prompt is None:
             target.posix_only("a directory as standard input")
             stdin, data, story = "directory", b"", script.name_prompt()
@@ -153,7 +164,8 @@ def same_every_time(report, prompt=None, answer=None):
             lines = script.typed_lines(b"Ivan", path, levels.split_answers(answers))
             stdin, data = "file", b"".join(line + b"\n" for line in lines)
             story = script.output(b"Ivan", path)
-        problems, outputs = [], []
+        problems: list[str] = []
+        outputs: list[bytes] = []
         for run_index in range(5):
             env = dict(os.environ, IGRA_FAULT_TEST_PADDING="x" * (run_index * 4099))
             outcome = blackbox.run_fed(target, data, stdin=stdin, env=env)
@@ -175,7 +187,7 @@ def same_every_time(report, prompt=None, answer=None):
 class Case:
     name: str
     about: str
-    run: object  # run(Target) -> list of problems; may raise Skip
+    run: Check
 
 
 CASES = [

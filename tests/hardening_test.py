@@ -12,30 +12,33 @@ that drop one show here.  cmake/Hardening.cmake asks for them.
   hardening_test.py --binary build/test/igra [CASE...]
 """
 
+import argparse
 import dataclasses
 import pathlib
 import sys
+from collections.abc import Callable
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent / "support"))
 
 import blackbox  # noqa: E402
 import elf  # noqa: E402
+from blackbox import Target  # noqa: E402
 
 
 @dataclasses.dataclass(frozen=True)
 class Case:
     name: str
     about: str
-    problem: object  # problem(Elf) -> what is wrong, or None
+    problem: Callable[[elf.Elf], str | None]  # what is wrong, or None
 
 
-def bound_now(found):
+def bound_now(found: elf.Elf) -> bool:
     return (elf.DT_BIND_NOW in found.dynamic
-            or found.dynamic.get(elf.DT_FLAGS, 0) & elf.DF_BIND_NOW
-            or found.dynamic.get(elf.DT_FLAGS_1, 0) & elf.DF_1_NOW)
+            or bool(found.dynamic.get(elf.DT_FLAGS, 0) & elf.DF_BIND_NOW)
+            or bool(found.dynamic.get(elf.DT_FLAGS_1, 0) & elf.DF_1_NOW))
 
 
-def stack_problem(found):
+def stack_problem(found: elf.Elf) -> str | None:
     if elf.PT_GNU_STACK not in found.segments:
         return "no GNU_STACK segment: the stack would be executable"
     if found.segments[elf.PT_GNU_STACK] & elf.PF_X:
@@ -57,9 +60,9 @@ CASES = [
 ]
 
 
-def check(case, target, args):
-    if case.name == "stack" and target.executable_stack_problem():
-        raise blackbox.Skip(target.executable_stack_problem())
+def check(case: Case, target: Target, args: argparse.Namespace) -> list[str]:
+    if case.name == "stack" and (reason := target.executable_stack_problem()):
+        raise blackbox.Skip(reason)
     try:
         problem = case.problem(elf.read(target.binary))
     except elf.ElfError as error:

@@ -33,8 +33,9 @@ SIMPLE_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "a": "\a", "b": "\b", "f": "\
                   "v": "\v", "\\": "\\", "'": "'", '"': '"', "?": "?"}
 
 
-def unescape(body):
-    def one(match):
+def unescape(body: str) -> str:
+    """The text of a C++ string literal's body."""
+    def one(match: re.Match[str]) -> str:
         code = match.group(1)
         if code[0] == "x":
             return chr(int(code[1:], 16))
@@ -44,7 +45,7 @@ def unescape(body):
     return ESCAPE.sub(one, body)
 
 
-def literal_texts(source):
+def literal_texts(source: pathlib.Path) -> list[tuple[pathlib.Path, int, str]]:
     """(file, line, text) for each non-empty string literal of the script."""
     texts = []
     for path in sorted(source.glob("*.cc")) + sorted(source.glob("*.h")):
@@ -60,8 +61,8 @@ def literal_texts(source):
     return texts
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def main() -> int:
+    parser = argparse.ArgumentParser(description=str(__doc__).splitlines()[0])
     parser.add_argument("--source", type=pathlib.Path, default=HERE.parent / "src" / "script",
                         help="the folder of the game's script")
     args = parser.parse_args()

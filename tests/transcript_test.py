@@ -21,6 +21,7 @@ same for a WebAssembly build, whose report locations web/locate.mjs reads
 back to a file and line.
 """
 
+import argparse
 import pathlib
 import re
 import shlex
@@ -31,14 +32,15 @@ HERE = pathlib.Path(__file__).resolve().parent
 sys.path[:0] = [str(HERE / "support"), str(HERE / "transcripts")]
 
 import blackbox  # noqa: E402
-from casekit import load_cases  # noqa: E402
+from blackbox import Target  # noqa: E402
+from casekit import Case, load_cases  # noqa: E402
 
 
 BACK_TRACE_LINE = re.compile(
     rb"  \$([0-9A-F]{8})(?:  (\w+),  line ([0-9]+) of ([^\r\n]+))?\r\n")
 
 
-def resolve_report(report, resolver):
+def resolve_report(report: bytes, resolver: tuple[str, str, int]) -> str | None:
     """Checks that each address of a report resolves to what it names.
 
     resolver: (addr2line command, debug file, image base).  Returns a
@@ -48,8 +50,8 @@ def resolve_report(report, resolver):
     lines = BACK_TRACE_LINE.findall(report)
     command = shlex.split(addr2line) + ["-C", "-f", "-e", debug_file]
     command += [hex(image_base + int(address, 16)) for address, _, _, _ in lines]
-    answer = subprocess.run(command, capture_output=True, check=True, text=True).stdout
-    answer = answer.splitlines()
+    answer = subprocess.run(command, capture_output=True, check=True,
+                            text=True).stdout.splitlines()
     for index, (address, routine, line, file) in enumerate(lines):
         function, place = answer[2 * index], answer[2 * index + 1]
         place = place.split(" (discriminator")[0]
@@ -65,7 +67,7 @@ def resolve_report(report, resolver):
     return None
 
 
-def locate_report(report, locate):
+def locate_report(report: bytes, locate: str) -> str | None:
     """Checks that each location of a WebAssembly report reads back, through
     the command `locate` (web/locate.mjs), to the file and line that the
     report names beside it (or to some file under src/ where it names none).
@@ -86,9 +88,12 @@ def locate_report(report, locate):
     return None
 
 
-def check_case(case, target, args):
+def check_case(case: Case, target: Target, args: argparse.Namespace) -> list[str]:
     if case.stdin == "lines":
-        plan, final = blackbox.line_plan(case.input, case.output)
+        assert isinstance(case.input, tuple) and isinstance(case.output, tuple)
+        chunks = [part for part in case.output if isinstance(part, bytes)]
+        assert len(chunks) == len(case.output), "a case fed line by line ends in no report"
+        plan, final = blackbox.line_plan(case.input, chunks)
         return blackbox.run_lines(target, plan, final).check(case.status)
     outcome = blackbox.run_fed(target, case.input_bytes(), stdin=case.stdin,
                                stdout=case.stdout, memory_limit=case.memory_limit)
@@ -106,7 +111,7 @@ def check_case(case, target, args):
     return problems
 
 
-def add_options(parser):
+def add_options(parser: argparse.ArgumentParser) -> None:
     parser.add_argument("--sanitized", action="store_true",
                         help="the binary is built with sanitizers: skip the "
                              "cases that limit its address space")

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-2-Clause
-# The code checks: one format for the whole tree, clang-tidy with the checks
-# in .clang-tidy, and cppcheck with the suppressions in
-# .cppcheck-suppressions; and the guides' checks: README.md shows the set-up
-# line of .ci/install, README.md or HACKING.md names every CI stage, and the
-# layout in HACKING.md names every top-level folder and every folder under
-# src/, web/, tests/ and cmake/.  Fails on any finding.
+# The code checks, for every language of the tree: the C++'s one format,
+# clang-tidy with the checks in .clang-tidy, and cppcheck with the
+# suppressions in .cppcheck-suppressions; the Python's flake8 and mypy
+# (setup.cfg); the shell scripts' shellcheck; the JavaScript's ESLint and
+# TypeScript's checker (tools/lint-js, installed by make lint into
+# build/lint-js); and the guides' checks: README.md shows the set-up line of
+# .ci/install, README.md or HACKING.md names every CI stage, and the layout
+# in HACKING.md names every top-level folder and every folder under src/,
+# web/, tests/ and cmake/.  Fails on any finding.
 #
 #   tools/lint.sh BUILD     BUILD: a configured build folder with
 #                           compile_commands.json (make lint makes build/lint)
@@ -14,34 +17,84 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The C++ files of the work tree: tracked or new, not deleted, not ignored.
-sources=$(git ls-files --cached --others --exclude-standard '*.cc' '*.h' '*.cpp' |
+mapfile -t sources < <(git ls-files --cached --others --exclude-standard '*.cc' '*.h' '*.cpp' |
   while read -r file; do [ -f "$file" ] && echo "$file"; done | sort -u)
 
 if [ "${1:-}" = --format ]; then
-  clang-format -i $sources
+  clang-format -i "${sources[@]}"
   exit 0
 fi
 build=${1:?usage: tools/lint.sh BUILD | --format}
 
 echo "== format"
-clang-format --dry-run --Werror $sources
+clang-format --dry-run --Werror "${sources[@]}"
 
 echo "== clang-tidy"
 # The Windows platform file compiles only for Windows.
-echo "$sources" | grep -E '\.(cc|cpp)$' | grep -v -- '-win32\.cc$' |
+printf '%s\n' "${sources[@]}" | grep -E '\.(cc|cpp)$' | grep -v -- '-win32\.cc$' |
   xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet
 
 echo "== cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 --language=c++ \
   --library=googletest --inline-suppr --suppressions-list=.cppcheck-suppressions \
   --quiet --error-exitcode=1 -I src src
+echo "== flake8"
+mapfile -t python < <(git ls-files --cached --others --exclude-standard '*.py' |
+  while read -r file; do [ -f "$file" ] && echo "$file"; done)
+flake8 "${python[@]}"
+
+echo "== mypy"
+mypy "${python[@]}"
+
+echo "== shellcheck"
+# The shell scripts: those named *.sh, and those whose first line runs bash or sh.
+mapfile -t scripts < <(git ls-files --cached --others --exclude-standard |
+  while read -r file; do
+    [ -f "$file" ] || continue
+    case $file in
+      *.sh) echo "$file" ;;
+      *.*) ;;
+      *) head -n 1 "$file" | grep -qE '^#!.*\b(ba)?sh\b' && echo "$file" ;;
+    esac
+  done)
+shellcheck "${scripts[@]}"
+
+# TEMPORARY (issue 28): the page's files that the page issues in flight are
+# reshaping.  Their findings are printed and counted, not failed on, until
+# those land; then this list goes, and with it every line that reads it.
+js_deferred=(web/page/page.mjs web/page/screen.mjs web/page/worker.mjs web/page/game_loader.mjs
+  web/test/access_test.mjs web/test/async_host_test.mjs web/test/browser.mjs
+  web/test/offline_test.mjs web/test/page_kit.mjs web/test/page_test.mjs web/test/screen_reader.mjs)
+js=build/lint-js
+cp tools/lint-js/eslint.config.mjs tools/lint-js/tsconfig.json "$js/"
+
+echo "== eslint"
+eslint=("$js/node_modules/.bin/eslint" --config "$js/eslint.config.mjs")
+ignored=()
+for file in "${js_deferred[@]}"; do ignored+=(--ignore-pattern "$file"); done
+"${eslint[@]}" "${ignored[@]}" web bench
+"${eslint[@]}" --output-file "$js/eslint-deferred.txt" "${js_deferred[@]}" ||
+  echo "eslint: $(grep -cE '^ +[0-9]+:' "$js/eslint-deferred.txt") findings in the deferred files, not failed on ($js/eslint-deferred.txt)"
+
+echo "== tsc"
+"$js/node_modules/.bin/tsc" -p "$js/tsconfig.json" --pretty false >"$js/tsc.txt" || true
+# A finding's further lines are indented under its first.
+deferred_pattern=$(printf '%s\n' "${js_deferred[@]}" | sed 's/[.]/[.]/g' | paste -sd '|')
+awk -v deferred="^($deferred_pattern)[(]" -v out="$js/tsc-deferred.txt" '
+  BEGIN { printf "" > out }
+  /^[^ ]/ { aside = $0 ~ deferred; if (aside) count++ }
+  aside { print > out; next }
+  { print; found = 1 }
+  END { printf "tsc: %d findings in the deferred files, not failed on (%s)\n", count, out; exit found }
+' "$js/tsc.txt"
+
 echo "== the guides"
 failed=0
 setup_line=$(.ci/install --setup-line)
 grep -qxF "    $setup_line" README.md ||
   { echo "README.md does not show the set-up line (.ci/install --setup-line): $setup_line"; failed=1; }
 for stage in $(.ci/run --list); do
-  grep -qE "\`(make )?$stage[\` ]" README.md HACKING.md ||
+  grep -qE "\`(make )?${stage}[\` ]" README.md HACKING.md ||
     { echo "neither README.md nor HACKING.md names the CI stage $stage"; failed=1; }
 done
 # Every folder that holds a file of the work tree, and each folder above it.

@@ -10,9 +10,10 @@ BASE "cross", the cross targets that `make test-NAME` and CI build and test.
 import json
 import pathlib
 import sys
+from collections.abc import Iterator
 
 
-def presets_inheriting(base):
+def presets_inheriting(base: str) -> Iterator[str]:
     """The names of the configure presets that inherit from base directly."""
     presets = json.loads((pathlib.Path(__file__).resolve().parent.parent
                           / "CMakePresets.json").read_text())["configurePresets"]
@@ -24,5 +25,5 @@ def presets_inheriting(base):
 
 if __name__ == "__main__":
     if len(sys.argv) != 2:
-        raise SystemExit(__doc__.strip())
+        raise SystemExit(str(__doc__).strip())
     print("\n".join(presets_inheriting(sys.argv[1])))

@@ -10,14 +10,15 @@ skipped, one line a test: the transcript and fault runners say so on a line
 import pathlib
 import re
 import sys
+from collections.abc import Iterator
 
 START = re.compile(r"^\d+/\d+ Testing: (.+)$", re.MULTILINE)
 
 
-def skip_reasons(log):
+def skip_reasons(log: str) -> Iterator[tuple[str, str]]:
     """(test, reason) for every test of the log that was skipped."""
     starts = list(START.finditer(log))
-    for this, after in zip(starts, starts[1:] + [None]):
+    for this, after in zip(starts, [*starts[1:], None]):
         lines = log[this.start():after.start() if after else len(log)].splitlines()
         if not any(line.startswith("Skip regular expression found") for line in lines):
             continue
@@ -31,7 +32,7 @@ def skip_reasons(log):
         yield name, reason or "(no reason given)"
 
 
-def main():
+def main() -> int:
     if len(sys.argv) != 2:
         raise SystemExit(__doc__)
     log = pathlib.Path(sys.argv[1], "Testing", "Temporary", "LastTest.log")

@@ -21,14 +21,14 @@ BUILD_LINE = re.compile(r"^const BUILD = .*;$", re.MULTILINE)
 UNBUILT = "const BUILD = null;"
 
 
-def page_files(folder):
+def page_files(folder: Path) -> list[tuple[str, bytes]]:
     """Each file of the page but the service worker, as (relative URL,
     bytes), in the order of their paths."""
     files = sorted(p for p in folder.rglob("*") if p.is_file() and p.name != WORKER)
     return [(quote(p.relative_to(folder).as_posix()), p.read_bytes()) for p in files]
 
 
-def main():
+def main() -> int:
     if len(sys.argv) != 2:
         print("usage: build_offline.py FOLDER", file=sys.stderr)
         return 2

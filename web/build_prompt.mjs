@@ -16,8 +16,10 @@ import path from "node:path";
 
 import { WasiHost } from "./wasi.mjs";
 
-/** The game's output before its first read. */
+/** The game's output before its first read.
+    @param {string} wasm  the module's file */
 async function firstOutput(wasm) {
+  /** @type {Buffer[]} */
   const written = [];
   const firstRead = new Error("the first read");
   const host = new WasiHost({
@@ -39,7 +41,8 @@ async function firstOutput(wasm) {
   return Buffer.concat(written);
 }
 
-/** The bytes as text that HTML holds exactly, escaped, or null. */
+/** The bytes as text that HTML holds exactly, escaped, or null.
+    @param {Buffer} bytes */
 function asHtml(bytes) {
   let text;
   try {

@@ -14,7 +14,8 @@ import { fileURLToPath } from "node:url";
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 
-/** The 16-bit hash of a file name as the report shows it. */
+/** The 16-bit hash of a file name as the report shows it.
+    @param {string} name */
 function fileHash(name) {
   let hash = 2166136261;
   for (const byte of new TextEncoder().encode(name)) {
@@ -23,6 +24,9 @@ function fileHash(name) {
   return ((hash >>> 16) ^ (hash & 0xffff)) >>> 0;
 }
 
+/** The C++ files under `folder` (relative to the top of the tree).
+    @param {string} folder
+    @returns {string[]} */
 function sourceFiles(folder) {
   return fs.readdirSync(path.join(top, folder), { withFileTypes: true }).flatMap((entry) => {
     const name = `${folder}/${entry.name}`;

@@ -22,6 +22,7 @@ function sleep() {
 }
 
 // Node's error codes as WASI error numbers; anything else is EIO.
+/** @type {Record<string, number>} */
 const ERRNO_OF_CODE = {
   EACCES: Errno.ACCES,
   EBADF: Errno.BADF,
@@ -33,27 +34,39 @@ const ERRNO_OF_CODE = {
   EPIPE: Errno.PIPE,
 };
 
+/** The code of a system call's error (Node's "EAGAIN", ...), or undefined.
+    @param {unknown} error */
+const codeOf = (error) => (error instanceof Error && "code" in error && typeof error.code === "string"
+  ? error.code : undefined);
+
+/** A failed call's error as minus a WASI error number; any other exception
+    is passed on.
+    @param {unknown} error */
 function failure(error) {
-  if (typeof error?.code !== "string") throw error;
-  return -(ERRNO_OF_CODE[error.code] ?? Errno.IO);
+  const code = codeOf(error);
+  if (code === undefined) throw error;
+  return -(ERRNO_OF_CODE[code] ?? Errno.IO);
 }
 
+/** @param {Uint8Array} bytes */
 function read(bytes) {
   for (;;) {
     try {
       return fs.readSync(0, bytes, 0, bytes.length, null);
     } catch (error) {
-      if (error?.code === "EAGAIN" || error?.code === "EINTR") {
-        if (error.code === "EAGAIN") sleep();
+      const code = codeOf(error);
+      if (code === "EAGAIN" || code === "EINTR") {
+        if (code === "EAGAIN") sleep();
         continue;
       }
-      if (error?.code === "EOF") return 0;  // Windows: a closed pipe
+      if (code === "EOF") return 0;  // Windows: a closed pipe
       return failure(error);
     }
   }
 }
 
-// Writes every byte to `fd`; returns the count, or minus a WASI error number.
+/** Writes every byte to `fd`; returns the count, or minus a WASI error number.
+    @param {number} fd  @param {Uint8Array} bytes */
 function writeAll(fd, bytes) {
   let done = 0;
   while (done < bytes.length) {
@@ -62,17 +75,19 @@ function writeAll(fd, bytes) {
       if (n === 0) return done > 0 ? done : -Errno.IO;
       done += n;
     } catch (error) {
-      if (error?.code === "EAGAIN") {
+      const code = codeOf(error);
+      if (code === "EAGAIN") {
         sleep();
         continue;
       }
-      if (error?.code === "EINTR") continue;
+      if (code === "EINTR") continue;
       return done > 0 ? done : failure(error);
     }
   }
   return done;
 }
 
+/** @param {string[]} argv */
 async function main(argv) {
   if (argv.length !== 1) {
     fs.writeSync(2, "usage: node node-run.mjs MODULE.wasm\n");

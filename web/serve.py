@@ -16,6 +16,7 @@ import argparse
 import http.server
 import sys
 from pathlib import Path
+from typing import Any
 from urllib.parse import unquote, urlsplit
 
 # The type of every kind of file the page has: browsers require these for
@@ -33,7 +34,7 @@ TYPES = {
 }
 
 
-def handler_for(folder, under):
+def handler_for(folder: Path, under: str) -> type[http.server.BaseHTTPRequestHandler]:
     """The request handler serving `folder` at the site path `under` (which
     begins and ends with a slash)."""
 
@@ -44,13 +45,14 @@ def handler_for(folder, under):
         # acknowledgement of the headers (40 ms on Linux).
         disable_nagle_algorithm = True
 
-        def do_GET(self):
+        def do_GET(self) -> None:
             self.respond(send_body=True)
 
-        def do_HEAD(self):
+        def do_HEAD(self) -> None:
             self.respond(send_body=False)
 
-        def respond(self, send_body):
+        def respond(self, send_body: bool) -> None:
+            """Answers the request, with the body when `send_body`."""
             path = unquote(urlsplit(self.path).path)
             if path + "/" == under:
                 self.send_response(301)
@@ -72,7 +74,7 @@ def handler_for(folder, under):
             if send_body:
                 self.wfile.write(data)
 
-        def file_for(self, path):
+        def file_for(self, path: str) -> Path | None:
             """The file that `path` names, or None."""
             if not path.startswith(under):
                 return None
@@ -89,11 +91,11 @@ def handler_for(folder, under):
                 return None
             return file if inside and file.suffix in TYPES else None
 
-        def log_request(self, code="-", size="-"):
+        def log_request(self, code: int | str = "-", size: int | str = "-") -> None:
             if isinstance(code, int) and code >= 400:
                 print(f"HTTP {int(code)} {self.command} {self.path}", flush=True)
 
-        def log_message(self, *args):
+        def log_message(self, format: str, *args: Any) -> None:
             pass
 
     return Handler
@@ -102,15 +104,16 @@ def handler_for(folder, under):
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def handle_error(self, request, client_address):
+    def handle_error(self, request: Any, client_address: Any) -> None:
         # A browser closing a connection mid-answer is normal, not an error.
         if not isinstance(sys.exc_info()[1], ConnectionError):
             super().handle_error(request, client_address)
 
 
-def main():
+def main() -> int:
     parser = argparse.ArgumentParser(description="Serves a built page on 127.0.0.1.")
-    parser.add_argument("--port", type=int, default=8000, help="the port, 0 for any free one (8000)")
+    parser.add_argument("--port", type=int, default=8000,
+                        help="the port, 0 for any free one (8000)")
     parser.add_argument("--under", default="", help="the site folder to serve the page in (none)")
     parser.add_argument("folder", help="the built page, e.g. build/web")
     args = parser.parse_args()
@@ -122,7 +125,8 @@ def main():
         server = Server(("127.0.0.1", args.port), handler_for(folder, under))
     except OSError as error:
         parser.exit(1, f"serve.py: cannot listen on 127.0.0.1:{args.port}: {error.strerror}\n")
-    print(f"serving {args.folder} on http://127.0.0.1:{server.server_address[1]}{under}", flush=True)
+    port = server.server_address[1]
+    print(f"serving {args.folder} on http://127.0.0.1:{port}{under}", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -24,29 +24,50 @@
 //
 //   const status = await host.startAsync(instance);
 //
-// read(bytes: Uint8Array, awaited: string | null) fills the start of
-// `bytes`, blocking until at least one byte is there, and returns the count;
-// 0 is the end of input and a negative number a failure (minus a WASI error
-// number, Errno below).  `awaited` is what the game reads for: "name",
-// "pause" or "number", as the game says through its exported data symbol
-// igra_awaited (the address of a NUL-terminated name), or null for a module
-// that does not say.
-// write(bytes: Uint8Array) hands the bytes on and returns how many were
-// taken, or a negative WASI error number.  writeError is the same for
-// descriptor 2; without it those writes fail with EBADF.
+// The callbacks (Callbacks below) are what the host knows of the world.
+
+/**
+ * The host's callbacks.
+ * @typedef {object} Callbacks
+ * @property {(bytes: Uint8Array, awaited: string | null) => number | Promise<number>} read
+ *   Fills the start of `bytes`, blocking until at least one byte is there,
+ *   and returns the count (or, for an asyncified module, a Promise of it);
+ *   0 is the end of input and a negative number a failure (minus a WASI
+ *   error number, Errno below).  `awaited` is what the game reads for:
+ *   "name", "pause" or "number", as the game says through its exported data
+ *   symbol igra_awaited (the address of a NUL-terminated name), or null for
+ *   a module that does not say.
+ * @property {(bytes: Uint8Array) => number} write
+ *   Hands the bytes on and returns how many were taken, or a negative WASI
+ *   error number.
+ * @property {(bytes: Uint8Array) => number} [writeError]
+ *   The same for descriptor 2; without it those writes fail with EBADF.
+ */
+
+/**
+ * What the host uses of a game module's exports: its memory and start, and
+ * where the build has them, Asyncify's controls and what the game reads for.
+ * @typedef {object} GameExports
+ * @property {WebAssembly.Memory} memory
+ * @property {() => void} _start
+ * @property {(data: number) => void} [asyncify_start_unwind]
+ * @property {() => void} [asyncify_stop_unwind]
+ * @property {(data: number) => void} [asyncify_start_rewind]
+ * @property {() => void} [asyncify_stop_rewind]
+ * @property {() => number} [asyncify_get_state]
+ * @property {WebAssembly.Global} [igra_awaited]
+ */
 
 /** The WASI error numbers the host uses. */
 export const Errno = Object.freeze({
   SUCCESS: 0,
   ACCES: 2,
-  AGAIN: 6,
   BADF: 8,
   FAULT: 21,
   INVAL: 28,
   IO: 29,
   ISDIR: 31,
   NOSPC: 51,
-  NOSYS: 52,
   PIPE: 64,
   SPIPE: 70,
 });
@@ -59,29 +80,33 @@ export const UNWIND_DATA_SIZE = 16384;
 
 /** Thrown through the module by proc_exit, caught by start(). */
 class ProcessExit {
+  /** @param {number} status */
   constructor(status) {
     this.status = status;
   }
 }
 
+/** The WASI host of one run of the game (the top of this file says how). */
 export class WasiHost {
-  /**
-   * @param {{read: (bytes: Uint8Array) => number,
-   *          write: (bytes: Uint8Array) => number,
-   *          writeError?: (bytes: Uint8Array) => number}} callbacks
-   */
+  /** @param {Callbacks} callbacks */
   constructor({ read, write, writeError }) {
     this.read = read;
     this.writers = new Map([[1, write]]);
     if (writeError) this.writers.set(2, writeError);
+    /** @type {WebAssembly.Memory | null} */
     this.memory = null;
-    this.exports = null;   // the running instance's
-    this.pending = null;   // the Promise of an unwound read
+    /** @type {GameExports | null} the running instance's */
+    this.exports = null;
+    /** @type {Promise<number> | null} the Promise of an unwound read */
+    this.pending = null;
     this.resumed = 0;      // what it gave, for the rewound read
     this.unwindData = 0;   // Asyncify's data block: two pointers, then its stack
-    const guarded = (call) => (...args) => {
+    /** A call of the module's, with a pointer outside memory as EFAULT.
+        @param {(fd: number, iovs: number, count: number, out: number) => number} call */
+    const guarded = (call) => (/** @type {number} */ fd, /** @type {number} */ iovs,
+      /** @type {number} */ count, /** @type {number} */ out) => {
       try {
-        return call(...args);
+        return call(fd, iovs, count, out);
       } catch (error) {
         if (error instanceof RangeError) return Errno.FAULT;
         throw error;
@@ -92,24 +117,35 @@ export class WasiHost {
         fd_read: guarded((fd, iovs, count, nreadOut) => this.fdRead(fd, iovs, count, nreadOut)),
         fd_write: guarded((fd, iovs, count, nwrittenOut) =>
           this.fdWrite(fd, iovs, count, nwrittenOut)),
-        fd_seek: (fd) => (this.isStandard(fd) ? Errno.SPIPE : Errno.BADF),
-        fd_close: (fd) => (this.isStandard(fd) ? Errno.SUCCESS : Errno.BADF),
-        proc_exit: (status) => {
+        fd_seek: (/** @type {number} */ fd) => (this.isStandard(fd) ? Errno.SPIPE : Errno.BADF),
+        fd_close: (/** @type {number} */ fd) => (this.isStandard(fd) ? Errno.SUCCESS : Errno.BADF),
+        proc_exit: (/** @type {number} */ status) => {
           throw new ProcessExit(status >>> 0);
         },
       },
     };
   }
 
+  /** The running instance's exports; throws before a start.
+      @returns {GameExports} */
+  game() {
+    if (!this.exports) throw new Error("no module started");
+    return this.exports;
+  }
+
   /**
    * Runs the module's _start; returns the exit status (0 when _start
-   * returns).  Any other exception (a trap) is passed on.
+   * returns), or null when a read unwound the module (startAsync goes on).
+   * Any other exception (a trap) is passed on.
+   * @param {WebAssembly.Instance} instance
+   * @returns {number | null}
    */
   start(instance) {
-    this.memory = instance.exports.memory;
-    this.exports = instance.exports;
+    const game = /** @type {GameExports} */ (/** @type {unknown} */ (instance.exports));
+    this.memory = game.memory;
+    this.exports = game;
     try {
-      instance.exports._start();
+      game._start();
       if (this.pending !== null) return null;  // unwound: startAsync goes on
       return 0;
     } catch (error) {
@@ -120,14 +156,19 @@ export class WasiHost {
 
   /**
    * Runs an asyncified module's _start, waiting on reads that return a
-   * Promise; resolves to the exit status as start() returns it.
+   * Promise; resolves to the exit status.
+   * @param {WebAssembly.Instance} instance
+   * @returns {Promise<number>}
    */
   async startAsync(instance) {
-    this.memory = instance.exports.memory;
-    this.exports = instance.exports;
-    if (typeof this.exports.asyncify_start_unwind !== "function") {
-      return this.start(instance);
+    const game = /** @type {GameExports} */ (/** @type {unknown} */ (instance.exports));
+    const { asyncify_start_unwind: startUnwind, asyncify_stop_unwind: stopUnwind,
+      asyncify_start_rewind: startRewind } = game;
+    if (!startUnwind || !stopUnwind || !startRewind) {
+      return /** @type {number} */ (this.start(instance));
     }
+    this.memory = game.memory;
+    this.exports = game;
     // The data block lies at the far end of the game's stack: the build
     // places the 1 MiB stack first in memory (cmake/toolchains/
     // wasm32-wasi.cmake), growing down from 1 MiB towards 0, and a read is
@@ -141,28 +182,36 @@ export class WasiHost {
     view.setUint32(this.unwindData + 4, this.unwindData + UNWIND_DATA_SIZE, true);
     for (;;) {
       const status = this.start(instance);
-      if (this.pending === null) return status;
-      this.exports.asyncify_stop_unwind();
+      if (this.pending === null) return /** @type {number} */ (status);
+      stopUnwind();
       const promise = this.pending;
       this.pending = null;
       this.resumed = await promise;
-      this.exports.asyncify_start_rewind(this.unwindData);
+      startRewind(this.unwindData);
     }
   }
 
+  /** @param {number} fd */
   isStandard(fd) {
     return fd >= 0 && fd <= 2;
   }
 
+  // The module's memory, as it is now (it may have grown).
+  bytes() {
+    if (!this.memory) throw new Error("no module started");
+    return new Uint8Array(this.memory.buffer);
+  }
+
   view() {
-    return new DataView(this.memory.buffer);
+    const bytes = this.bytes();
+    return new DataView(bytes.buffer);
   }
 
   // What the game's read is for, or null when the module does not say.
   awaited() {
     const symbol = this.exports?.igra_awaited;
     if (!(symbol instanceof WebAssembly.Global)) return null;
-    const bytes = new Uint8Array(this.memory.buffer);
+    const bytes = this.bytes();
     const at = this.view().getUint32(symbol.value, true);
     const end = bytes.indexOf(0, at);
     if (end < 0 || end - at > 16) return null;
@@ -170,9 +219,11 @@ export class WasiHost {
   }
 
   // The (address, length) pairs of an iovec array, checked against memory.
+  /** @param {number} iovs  @param {number} count */
   buffers(iovs, count) {
     const view = this.view();
-    const size = this.memory.buffer.byteLength;
+    const size = view.byteLength;
+    /** @type {[number, number][]} */
     const list = [];
     for (let i = 0; i < count; i++) {
       const address = view.getUint32(iovs + 8 * i, true);
@@ -183,24 +234,29 @@ export class WasiHost {
     return list;
   }
 
+  /** @param {number} fd  @param {number} iovs  @param {number} count  @param {number} nreadOut */
   fdRead(fd, iovs, count, nreadOut) {
     if (fd !== 0) return Errno.BADF;
     const first = this.buffers(iovs, count).find(([, length]) => length > 0);
     let got = 0;
     if (first) {
-      if (this.exports?.asyncify_get_state?.() === 2) {
+      const game = this.game();
+      if (game.asyncify_get_state?.() === 2 && game.asyncify_stop_rewind) {
         // Rewinding into the read that waited: its bytes are in place.
-        this.exports.asyncify_stop_rewind();
+        game.asyncify_stop_rewind();
         got = this.resumed;
       } else {
-        got = this.read(new Uint8Array(this.memory.buffer, first[0], first[1]), this.awaited());
-        if (got instanceof Promise) {
-          if (this.unwindData === 0) throw new Error("a read waits: run an asyncified module with startAsync");
-          this.pending = got;
+        const read = this.read(this.bytes().subarray(first[0], first[0] + first[1]), this.awaited());
+        if (read instanceof Promise) {
+          if (this.unwindData === 0 || !game.asyncify_start_unwind) {
+            throw new Error("a read waits: run an asyncified module with startAsync");
+          }
+          this.pending = read;
           this.view().setUint32(this.unwindData, this.unwindData + 8, true);
-          this.exports.asyncify_start_unwind(this.unwindData);
+          game.asyncify_start_unwind(this.unwindData);
           return Errno.SUCCESS;
         }
+        got = read;
       }
       if (got < 0) return -got;
       if (got > first[1]) return Errno.IO;
@@ -209,6 +265,7 @@ export class WasiHost {
     return Errno.SUCCESS;
   }
 
+  /** @param {number} fd  @param {number} iovs  @param {number} count  @param {number} nwrittenOut */
   fdWrite(fd, iovs, count, nwrittenOut) {
     const writer = this.writers.get(fd);
     if (!writer) return Errno.BADF;
@@ -220,8 +277,9 @@ export class WasiHost {
       // operation go out together.
       const bytes = new Uint8Array(total);
       let at = 0;
+      const memory = this.bytes();
       for (const [address, length] of list) {
-        bytes.set(new Uint8Array(this.memory.buffer, address, length), at);
+        bytes.set(memory.subarray(address, address + length), at);
         at += length;
       }
       written = writer(bytes);

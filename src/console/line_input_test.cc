@@ -72,24 +72,29 @@ TEST(LineInputTest, ANameOfAnyLengthArrivesWholeAcrossReads) {
   // straight into the name and the lines after it come in the same read.
   std::string name;
   for (int i = 0; name.size() < 300000; ++i) name += static_cast<char>('A' + i % 26);
-  const std::string rest = "\nnext\r\n";
+  const std::string next_line = "\nnext\r\n";
   struct Case {
     const char* about;
     std::size_t piece;  // bytes a read delivers at most
     std::size_t length;
+    std::string rest;  // what follows the name: the next line, or nothing
   };
   const Case cases[] = {
-      {"in uneven pieces", 7919, name.size()},
-      {"whole reads", SIZE_MAX, name.size()},
-      {"the line end first in a read", std::size_t{1} << 16, std::size_t{3} << 16},
-      {"the line end last in a read", std::size_t{1} << 16, (std::size_t{4} << 16) - 1},
+      {"in uneven pieces", 7919, name.size(), next_line},
+      {"whole reads", SIZE_MAX, name.size(), next_line},
+      {"the line end first in a read", std::size_t{1} << 16, std::size_t{3} << 16, next_line},
+      {"the line end last in a read", std::size_t{1} << 16, (std::size_t{4} << 16) - 1, next_line},
+      // The end of input meets a read straight into the name: the name is
+      // whole, and the next line is empty.
+      {"no line end, in uneven pieces", 7919, name.size(), ""},
   };
   for (const Case& c : cases) {
-    const std::string input = name.substr(0, c.length) + rest;
+    const std::string input = name.substr(0, c.length) + c.rest;
     FakePlatform platform;
     for (std::size_t at = 0; at < input.size(); at += c.piece)
       platform.deliveries.push_back({input.substr(at, c.piece)});
-    EXPECT_EQ(ReadNames(platform, 2), (std::vector<std::string>{name.substr(0, c.length), "next"}))
+    const std::string next = c.rest.empty() ? "" : "next";
+    EXPECT_EQ(ReadNames(platform, 2), (std::vector<std::string>{name.substr(0, c.length), next}))
         << c.about;
   }
 }

@@ -22,6 +22,8 @@ names the first byte where an output parts from the expected one, with
 context.  main() is the command line the runners share.
 """
 
+from __future__ import annotations
+
 import argparse
 import dataclasses
 import os
@@ -33,8 +35,13 @@ import signal
 import subprocess
 import tempfile
 import time
+from collections.abc import Callable, Mapping, Sequence
+from typing import TYPE_CHECKING, Protocol, TypeVar
 
 import elf
+
+if TYPE_CHECKING:
+    from casekit import Report
 
 TIMEOUT_SECONDS = 60  # a hang guard only; a healthy run takes a second or two
 STACK_BYTES = 8 << 20  # the stack of an emulated game whose address space is limited
@@ -54,25 +61,26 @@ class Target:
     """
 
     binary: str
-    prefix: tuple = ()
+    prefix: tuple[str, ...] = ()
     windows: bool = False
     sanitized: bool = False
 
     @property
-    def command(self):
+    def command(self) -> list[str]:
+        """The command line that runs the game."""
         return [*self.prefix, self.binary]
 
     @property
-    def qemu(self):
+    def qemu(self) -> bool:
         """Whether the prefix is a qemu user-mode emulator."""
         return bool(self.prefix) and os.path.basename(self.prefix[0]).startswith("qemu-")
 
     @property
-    def node(self):
+    def node(self) -> bool:
         """Whether the prefix is Node with a runner (a WebAssembly build)."""
         return bool(self.prefix) and os.path.basename(self.prefix[0]) in ("node", "nodejs")
 
-    def standard_handle_problem(self, stdin, stdout):
+    def standard_handle_problem(self, stdin: str, stdout: str) -> str | None:
         """Why standard input and output set up as run_fed's `stdin` and
         `stdout` say would not reach the game as such, or None."""
         if self.windows and (stdin in ("directory", "closed") or stdout == "closed"):
@@ -82,7 +90,7 @@ class Target:
                     "the game starts")
         return None
 
-    def limited(self, memory_limit):
+    def limited(self, memory_limit: int) -> tuple[list[str], int | None]:
         """The command that runs the game with `memory_limit` bytes of
         address space, and the resource limit to set on that process for it
         (None: none).  Under qemu a resource limit would bind the emulator,
@@ -96,14 +104,14 @@ class Target:
                     *self.prefix[1:], self.binary], None
         return self.command, memory_limit
 
-    def posix_only(self, what, *, host_only=False):
+    def posix_only(self, what: str, *, host_only: bool = False) -> None:
         """Skips the case unless the tests run on a POSIX system and, for a
         fault the game itself must meet (not only the test's side of it),
         the game is a POSIX program too."""
         if os.name != "posix" or (self.windows and not host_only):
             raise Skip(f"{what} is POSIX-only")
 
-    def executable_stack_problem(self):
+    def executable_stack_problem(self) -> str | None:
         """Why the game's stack is executable however it is linked, or None."""
         try:
             machine = elf.read(self.binary).machine
@@ -121,7 +129,7 @@ class Target:
                     "before it had a vDSO: every program there has one")
         return None
 
-    def address_space_limit_problem(self):
+    def address_space_limit_problem(self) -> str | None:
         """Why a limit on the address space would not limit the game, or None."""
         if self.sanitized:
             return "a sanitizer's shadow memory cannot fit under an address-space limit"
@@ -142,9 +150,9 @@ class Target:
 # Comparing --------------------------------------------------------------------
 
 
-def first_difference(expected, actual):
+def first_difference(expected: bytes, got: bytes | bytearray) -> str:
     """Where two byte strings part, with 40 bytes of context on each side."""
-    actual = bytes(actual)
+    actual = bytes(got)
     limit = min(len(expected), len(actual))
     at = next((i for i in range(limit) if expected[i] != actual[i]), limit)
     return (f"first difference at byte {at} (expected {len(expected)} bytes, "
@@ -154,13 +162,13 @@ def first_difference(expected, actual):
             f"  actual:   {actual[at:at + 40]!r}")
 
 
-def compare(expected, actual, report=None):
+def compare(expected: bytes, got: bytes | bytearray, report: Report | None = None) -> str | None:
     """None where the output `actual` is `expected`, else what is wrong.
 
     report: the run-time error report (a casekit.Report) that must follow
       the expected bytes and end the output.
     """
-    actual = bytes(actual)
+    actual = bytes(got)
     if report is None:
         return first_difference(expected, actual) if actual != expected else None
     head, rest = actual[:len(expected)], actual[len(expected):]
@@ -172,11 +180,11 @@ def compare(expected, actual, report=None):
     return None
 
 
-def describe_status(status):
+def describe_status(status: int | None) -> str:
     """An exit status as a failure message names it."""
     if status is None:
         return "none (the game was still running)"
-    if isinstance(status, int) and status < 0:
+    if status < 0:
         return f"killed by {signal.Signals(-status).name}"
     return str(status)
 
@@ -191,13 +199,13 @@ class Outcome:
       it waited, as a share of that time (None where it is not measured).
     """
 
-    problems: list = dataclasses.field(default_factory=list)
-    status: object = None
+    problems: list[str] = dataclasses.field(default_factory=list)
+    status: int | None = None
     stdout: bytes = b""
     stderr: bytes = b""
     busy: float | None = None
 
-    def check(self, status):
+    def check(self, status: int) -> list[str]:
         """The problems, with a wrong exit status and any standard error."""
         if self.status != status:
             self.problems.append(f"exit status {describe_status(self.status)}, "
@@ -210,7 +218,7 @@ class Outcome:
 # Running the game -------------------------------------------------------------
 
 
-def finish(process, deadline):
+def finish(process: subprocess.Popen[bytes], deadline: float) -> int | None:
     """Waits for the game to end; returns its status, or None on a hang."""
     try:
         return process.wait(timeout=max(deadline - time.monotonic(), 1))
@@ -218,7 +226,7 @@ def finish(process, deadline):
         return None
 
 
-def stop(process, outcome, out, *fds):
+def stop(process: subprocess.Popen[bytes], outcome: Outcome, out: Reader, *fds: int | None) -> None:
     """Ends a run: kills the game if it still runs, keeps what it wrote to
     `out` (a Reader) and to standard error, and closes the descriptors
     (None: closed already)."""
@@ -227,6 +235,7 @@ def stop(process, outcome, out, *fds):
         process.kill()
     process.wait()
     outcome.stdout = bytes(out.got)
+    assert process.stderr is not None, "standard error is a pipe"
     outcome.stderr = process.stderr.read()
     process.stderr.close()
     if process.stdout:
@@ -239,10 +248,11 @@ def stop(process, outcome, out, *fds):
 class Reader:
     """Collects what the game writes to a descriptor, as far as wanted."""
 
-    def __init__(self, fd, deadline):
+    def __init__(self, fd: int, deadline: float) -> None:
         self.fd, self.deadline, self.got, self.ended = fd, deadline, bytearray(), False
 
-    def read_some(self, timeout=0.1, size=65536):
+    def read_some(self, timeout: float = 0.1, size: int = 65536) -> None:
+        """Reads what is there within `timeout` seconds, at most `size` bytes."""
         ready, _, _ = select.select([self.fd], [], [], timeout)
         if not ready:
             return
@@ -253,24 +263,26 @@ class Reader:
         self.got += data
         self.ended = not data
 
-    def until(self, length):
+    def until(self, length: int) -> None:
         """Reads until `length` bytes are in, the output ends or time is up."""
         while len(self.got) < length and not self.ended and time.monotonic() < self.deadline:
             self.read_some()
 
-    def difference(self, expected):
+    def difference(self, expected: bytes) -> str | None:
         """Reads as far as `expected` goes; None if the game has written
         exactly that so far, else where it parts."""
         self.until(len(expected))
         return None if self.got == expected else first_difference(expected, self.got)
 
-    def to_end(self, pause=0.0, size=65536):
+    def to_end(self, pause: float = 0.0, size: int = 65536) -> None:
+        """Reads until the output ends or time is up, `pause` seconds between reads."""
         while not self.ended and time.monotonic() < self.deadline:
             self.read_some(size=size)
             time.sleep(pause)
 
 
-def run_fed(target, data=b"", *, stdin="file", stdout="pipe", memory_limit=None, env=None):
+def run_fed(target: Target, data: bytes = b"", *, stdin: str = "file", stdout: str = "pipe",
+            memory_limit: int | None = None, env: dict[str, str] | None = None) -> Outcome:
     """Runs the game once with standard input and output set up as said.
 
     stdin: "file" (`data` in a regular file), "pipe" (`data` written to a
@@ -285,14 +297,15 @@ def run_fed(target, data=b"", *, stdin="file", stdout="pipe", memory_limit=None,
     memory_limit: a limit on the game's address space in bytes, or None.
     """
     command, rlimit = target.command, None
-    if target.standard_handle_problem(stdin, stdout):
-        raise Skip(target.standard_handle_problem(stdin, stdout))
+    if problem := target.standard_handle_problem(stdin, stdout):
+        raise Skip(problem)
     if memory_limit:
-        if target.address_space_limit_problem():
-            raise Skip(target.address_space_limit_problem())
+        if problem := target.address_space_limit_problem():
+            raise Skip(problem)
         command, rlimit = target.limited(memory_limit)
     own_fds = []  # descriptors only the game keeps, closed once it runs
-    feed = reader = None
+    feed: bytes | None = None
+    reader: int | None = None
     restore_signals = True
     with tempfile.TemporaryDirectory() as scratch:
         try:
@@ -334,7 +347,7 @@ def run_fed(target, data=b"", *, stdin="file", stdout="pipe", memory_limit=None,
 
             closed = [fd for fd, kind in ((0, stdin), (1, stdout)) if kind == "closed"]
 
-            def prepare_child():
+            def prepare_child() -> None:
                 for fd in closed:
                     os.close(fd)
                 if rlimit:
@@ -361,6 +374,7 @@ def run_fed(target, data=b"", *, stdin="file", stdout="pipe", memory_limit=None,
                 out.to_end(pause=0.001, size=16384)
                 outcome.stdout = bytes(out.got)
                 process.wait(timeout=max(out.deadline - time.monotonic(), 1))
+                assert process.stderr is not None, "standard error is a pipe"
                 outcome.stderr = process.stderr.read()
             outcome.status = process.returncode
         except subprocess.TimeoutExpired:
@@ -374,7 +388,8 @@ def run_fed(target, data=b"", *, stdin="file", stdout="pipe", memory_limit=None,
         return outcome
 
 
-def line_plan(lines, chunks):
+def line_plan(lines: Sequence[bytes | None],
+              chunks: Sequence[bytes]) -> tuple[list[tuple[bytes, bytes | None]], bytes]:
     """The plan (for run_lines) of a game that reads `lines` (with their line
     ends; a last None closes standard input at that read instead) and writes
     chunks[0] before its first read and chunks[i] after reading line i; and
@@ -384,7 +399,7 @@ def line_plan(lines, chunks):
             b"".join(chunks))
 
 
-def cpu_seconds(pid):
+def cpu_seconds(pid: int) -> float | None:
     """The CPU time (user and system) a running process has used so far,
     or None where /proc does not tell."""
     try:
@@ -395,8 +410,9 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def run_lines(target, plan, final, *, report=None, nonblocking_stdin=False, pause=0.0,
-              think=0.0, think_at=0, end_within=None):
+def run_lines(target: Target, plan: Sequence[tuple[bytes, bytes | None]], final: bytes, *,
+              report: Report | None = None, nonblocking_stdin: bool = False, pause: float = 0.0,
+              think: float = 0.0, think_at: int = 0, end_within: float | None = None) -> Outcome:
     """Plays a game through pipes, one step at a time.
 
     plan: (expected, line) pairs: before `line` goes to standard input, the
@@ -420,19 +436,21 @@ def run_lines(target, plan, final, *, report=None, nonblocking_stdin=False, paus
     """
     if think and cpu_seconds(os.getpid()) is None:
         raise Skip("the CPU time of a waiting game is read from /proc")
-    game_end, feed = os.pipe()
+    game_end, feed_end = os.pipe()
+    feed: int | None = feed_end
     os.set_blocking(game_end, not nonblocking_stdin)
     try:
         process = subprocess.Popen(target.command, stdin=game_end,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     except BaseException:
         os.close(game_end)
-        os.close(feed)
+        os.close(feed_end)
         raise
     # This process keeps the game's end of the pipe open too: what the game
     # leaves unread stays there to be seen, and a line written after the
     # game's end goes in rather than failing.
     deadline = time.monotonic() + TIMEOUT_SECONDS
+    assert process.stdout is not None, "standard output is a pipe"
     out = Reader(process.stdout.fileno(), deadline)
     outcome = Outcome()
     try:
@@ -445,10 +463,10 @@ def run_lines(target, plan, final, *, report=None, nonblocking_stdin=False, paus
                 outcome.busy = busy_while(process.pid, think)
             time.sleep(pause)
             if line is None:
-                os.close(feed)
+                os.close(feed_end)
                 feed = None
             else:
-                os.write(feed, line)
+                os.write(feed_end, line)
         else:
             if end_within is not None:
                 out.deadline = min(deadline, time.monotonic() + end_within)
@@ -478,10 +496,10 @@ class CpuShare:
     """The CPU time a running process uses from now on, as a share of the
     time that passes."""
 
-    def __init__(self, pid):
+    def __init__(self, pid: int) -> None:
         self.pid, self.before, self.start = pid, cpu_seconds(pid), time.monotonic()
 
-    def so_far(self):
+    def so_far(self) -> float | None:
         """The share until now, or None where it cannot be measured."""
         after, waited = cpu_seconds(self.pid), time.monotonic() - self.start
         if self.before is None or after is None:
@@ -489,7 +507,7 @@ class CpuShare:
         return (after - self.before) / waited
 
 
-def busy_while(pid, seconds):
+def busy_while(pid: int, seconds: float) -> float | None:
     """Waits; returns the CPU time the process used meanwhile as a share of
     the time waited, or None where it cannot be measured."""
     share = CpuShare(pid)
@@ -497,7 +515,7 @@ def busy_while(pid, seconds):
     return share.so_far()
 
 
-def run_terminal(target, keys, chunks):
+def run_terminal(target: Target, keys: Sequence[bytes], chunks: Sequence[bytes]) -> Outcome:
     """Plays a game typed on a terminal, key by key.
 
     keys: what is typed for each read, Enter as CR; chunks: what the game
@@ -512,21 +530,22 @@ def run_terminal(target, keys, chunks):
     import pty
     import termios
 
-    def cooked(data):
+    def cooked(data: bytes) -> bytes:
         return data.replace(b"\n", b"\r\n")
 
-    def echo(typed):
+    def echo(typed: bytes) -> bytes:
         return cooked(typed.replace(b"\x04", b"").replace(b"\r", b"\n"))
 
-    master, slave = pty.openpty()
-    attrs = termios.tcgetattr(slave)
+    master, slave_end = pty.openpty()
+    slave: int | None = slave_end
+    attrs = termios.tcgetattr(slave_end)
     attrs[0] = termios.ICRNL
     attrs[1] = termios.OPOST | termios.ONLCR
     attrs[3] = termios.ICANON | termios.ECHO | termios.ISIG
     attrs[6][termios.VEOF] = b"\x04"
-    termios.tcsetattr(slave, termios.TCSANOW, attrs)
-    settings = termios.tcgetattr(slave)
-    process = subprocess.Popen(target.command, stdin=slave, stdout=slave,
+    termios.tcsetattr(slave_end, termios.TCSANOW, attrs)
+    settings = termios.tcgetattr(slave_end)
+    process = subprocess.Popen(target.command, stdin=slave_end, stdout=slave_end,
                                stderr=subprocess.PIPE, start_new_session=True)
     out = Reader(master, time.monotonic() + TIMEOUT_SECONDS)
     outcome = Outcome()
@@ -538,9 +557,9 @@ def run_terminal(target, keys, chunks):
                 outcome.problems.append(f"before key line {index + 1}: {problem}")
                 break
             if index == len(keys) - 1:
-                if termios.tcgetattr(slave) != settings:
+                if termios.tcgetattr(slave_end) != settings:
                     outcome.problems.append("the game changed the terminal's settings")
-                os.close(slave)  # the game's end closes the terminal
+                os.close(slave_end)  # the game's end closes the terminal
                 slave = None
             for key in typed:
                 os.write(master, bytes([key]))  # one key at a time
@@ -559,7 +578,20 @@ def run_terminal(target, keys, chunks):
 # The command line ---------------------------------------------------------------
 
 
-def main(doc, title, cases, check, add_options=None):
+class Described(Protocol):
+    """A case of a test runner: it says what it shows."""
+
+    @property
+    def about(self) -> str:
+        """One line saying what the case shows."""
+
+
+CaseT = TypeVar("CaseT", bound=Described)
+
+
+def main(doc: str | None, title: str, cases: Mapping[str, CaseT],
+         check: Callable[[CaseT, Target, argparse.Namespace], list[str]],
+         add_options: Callable[[argparse.ArgumentParser], None] | None = None) -> int:
     """Runs a test runner's cases as its command line asks.
 
     doc: the runner's docstring, whose first line says what it does.
@@ -567,7 +599,7 @@ def main(doc, title, cases, check, add_options=None):
     check(case, target, args): the problems of one case; may raise Skip.
     add_options(parser): adds the runner's own options.
     """
-    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser = argparse.ArgumentParser(description=str(doc).splitlines()[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--prefix", default="", help="command to run it under")
     parser.add_argument("--windows", action="store_true",

@@ -6,6 +6,7 @@ is read on the build machine.
 """
 
 import dataclasses
+import os
 import struct
 
 ET_DYN = 3
@@ -33,12 +34,12 @@ class Elf:
 
     type: int
     machine: int
-    segments: dict
-    dynamic: dict
+    segments: dict[int, int]
+    dynamic: dict[int, int]
     loaded: int
 
 
-def read(path):
+def read(path: str | os.PathLike[str]) -> Elf:
     """The headers of the ELF file at `path`; raises ElfError."""
     with open(path, "rb") as file:
         data = file.read()
@@ -55,7 +56,9 @@ def read(path):
         else:
             phoff, = struct.unpack_from(order + "I", data, 28)
             phentsize, phnum = struct.unpack_from(order + "HH", data, 42)
-        segments, dynamic, loaded = {}, {}, 0
+        segments: dict[int, int] = {}
+        dynamic: dict[int, int] = {}
+        loaded = 0
         for index in range(phnum):
             at = phoff + index * phentsize
             if wide:

@@ -23,20 +23,23 @@ import argparse
 import json
 import pathlib
 import sys
+from typing import Any
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "transcripts"))
 
 import levels  # noqa: E402
 import script as s  # noqa: E402
+from script import Block  # noqa: E402
 
 # What the game tells the page it reads for, at each kind of read.
 AWAITED = {s.ASK_NAME: "name", s.PAUSE: "pause", s.ASK: "number"}
 
 
-def level_starts(blocks):
+def level_starts(blocks: list[Block]) -> list[int]:
     """The index of the first line that each level the blocks reach reads."""
     firsts = (levels.P1[0], levels.P2[0], levels.P3[0])
-    starts, count = [], 0
+    starts: list[int] = []
+    count = 0
     for block in blocks:
         if block in firsts:
             starts.append(count)
@@ -44,20 +47,22 @@ def level_starts(blocks):
     return starts
 
 
-def game(hero, ending, answers):
+def game(hero: bytes, ending: str, answers: str | None) -> dict[str, Any]:
+    """The game of `ending` typed by `hero` (with `answers`), as the JSON
+    object the module's description tells."""
     report = None
     if ending == "letters":
         path = levels.upto(levels.P1, s.door_prompt)
-        answers = [(answers or "abc").encode()]
+        typed = [(answers or "abc").encode()]
         report = s.stopped_in("level1", 106)
     else:
         rows = {name: (row_answers, path) for name, _, row_answers, path in levels.ENDINGS}
         if ending not in rows:
             raise SystemExit(f"no such ending: {ending}")
         row_answers, path = rows[ending]
-        answers = levels.split_answers(answers or row_answers)
+        typed = levels.split_answers(answers or row_answers)
     blocks = [s.opening] + path
-    lines = s.typed_lines(hero, blocks, answers)
+    lines = s.typed_lines(hero, blocks, typed)
     chunks = s.chunks(hero, blocks)
     reads = s.reads(blocks)
     return {
@@ -72,8 +77,8 @@ def game(hero, ending, answers):
     }
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def main() -> None:
+    parser = argparse.ArgumentParser(description=str(__doc__).splitlines()[0])
     parser.add_argument("--hero", default="Ivan")
     parser.add_argument("ending")
     parser.add_argument("answers", nargs="?")

@@ -16,6 +16,7 @@ import dataclasses
 import importlib
 import pathlib
 import re
+from collections.abc import Callable
 
 CRLF = b"\r\n"
 
@@ -35,12 +36,14 @@ class Report:
     routine: str | None = None
     file: str | None = None
 
-    def pattern(self):
+    def pattern(self) -> re.Pattern[bytes]:
+        """What the report's bytes match, with the address of the error as group 1."""
         hex8 = rb"[0-9A-F]{8}"
         head = rb"Runtime error %d at \$(%s)\r\n" % (self.number, hex8)
         if self.routine is None:
             body = rb"  \$\1(?:  [^\r\n]*)?\r\n(?:  \$%s(?:  [^\r\n]*)?\r\n){1,9}" % hex8
         else:
+            assert self.file is not None, "a routine is named with its file"
             body = rb"  \$\1  %s,  line [1-9][0-9]* of %s\r\n  \$%s\r\n" % (
                 re.escape(self.routine.encode()),
                 re.escape(self.file.encode()),
@@ -77,29 +80,36 @@ class Case:
 
     name: str
     about: str
-    input: bytes
-    output: object
+    input: bytes | Callable[[], bytes] | tuple[bytes, ...]
+    output: bytes | tuple[bytes | Report, ...]
     status: int = 0
     stdin: str = "file"
     stdout: str = "pipe"
     memory_limit: int | None = None
-    answers: tuple = ()
+    answers: tuple[bytes, ...] = ()
 
-    def input_bytes(self):
-        return self.input() if callable(self.input) else self.input
+    def input_bytes(self) -> bytes:
+        """All the bytes on standard input: made now, where a function makes
+        them; a "lines" case's lines joined."""
+        if callable(self.input):
+            return self.input()
+        if isinstance(self.input, tuple):
+            return b"".join(self.input)
+        return self.input
 
-    def expected_parts(self):
+    def expected_parts(self) -> tuple[bytes, Report | None]:
+        """The plain bytes expected, and the report that ends them, if any."""
         parts = self.output if isinstance(self.output, tuple) else (self.output,)
         plain = b"".join(p for p in parts if isinstance(p, bytes))
         reports = [p for p in parts if isinstance(p, Report)]
         return plain, (reports[0] if reports else None)
 
 
-def load_cases():
+def load_cases() -> dict[str, Case]:
     """The cases of every case table, by "<module>.<case>": each module in
     this folder that has a list CASES (the others are what the tables are
     made of)."""
-    cases = {}
+    cases: dict[str, Case] = {}
     for path in sorted(pathlib.Path(__file__).resolve().parent.glob("*.py")):
         module = importlib.import_module(path.stem)
         for case in getattr(module, "CASES", ()):

@@ -47,22 +47,23 @@ The files and this table are written from the tests' model of the story
 """
 
 
-def answer_file(answers, path):
+def answer_file(answers: str, path: list[s.Block]) -> bytes:
     """The input of a game on `path` with these answers: the name Ivan,
     Enter at every pause, one answer a line, LF line ends."""
     lines = s.typed_lines(HERO, [s.opening] + path, levels.split_answers(answers))
     return b"".join(line + b"\n" for line in lines)
 
 
-def level_of(path):
+def level_of(path: list[s.Block]) -> int:
     """The level in which a path ends: that of its last block on a winning path."""
     last = next(block for block in reversed(path) if block in levels.WIN)
     return next(number for number, level in enumerate((levels.P1, levels.P2, levels.P3), 1)
                 if last in level)
 
 
-def readme():
-    rows = []
+def readme() -> str:
+    """The text of examples/README.md."""
+    rows: list[str] = []
     for name, about, answers, path in levels.ENDINGS:
         shown = " / ".join(" ".join(part.split()) for part in answers.split("/"))
         rows.append(f"| `{name}.txt` | level {level_of(path)} | {shown} | {about} |\n")
@@ -75,10 +76,17 @@ def readme():
 NUMBER = re.compile(rb"[\x00-\x19\x1b-\x20]*([^\x00-\x20]*)")
 
 
-def answers_header():
+def answer_number(line: bytes) -> bytes:
+    """What the game reads as a number from an answer line."""
+    match = NUMBER.match(line)
+    assert match, "the pattern matches every line"
+    return match.group(1)
+
+
+def answers_header() -> str:
     """The text of src/testing/transcript_answers.h."""
     lines = [line for case in load_cases().values() for line in case.answers]
-    tokens = [NUMBER.match(line).group(1) for line in lines] + [levels.PAUSE_LINE, b""]
+    tokens = [answer_number(line) for line in lines] + [levels.PAUSE_LINE, b""]
     tokens = list(dict.fromkeys(tokens))
     about = ('The number of every answer that the transcript cases type, then "ok"\n'
              '/// (the line they type at a pause, which a read too many would meet) and ""\n'
@@ -100,7 +108,7 @@ namespace igra::vectors {{
 """
 
 
-def files():
+def files() -> dict[pathlib.Path, bytes]:
     """Every file derived from the model: {path: bytes}."""
     made = {EXAMPLES / f"{name}.txt": answer_file(answers, path)
             for name, _, answers, path in levels.ENDINGS}
@@ -110,10 +118,10 @@ def files():
     return made
 
 
-def main():
+def main() -> int:
     write = sys.argv[1:] == ["--write"]
     if sys.argv[1:] not in ([], ["--write"]):
-        raise SystemExit(__doc__.strip())
+        raise SystemExit(str(__doc__).strip())
     made = files()
     extra = sorted(set(EXAMPLES.iterdir()) - set(made))  # examples/ is the model's alone
     stale = [path for path, data in made.items()

@@ -23,12 +23,15 @@ Each is played one line at a time as well, where the game must have read
 every line when it ends, and end by itself after its last.
 """
 
+from collections.abc import Sequence
+
 import script as s
-from casekit import Case
+from casekit import Case, Report
+from script import Block
 
 # The way through each level with the winning answers ------------------------
 
-P1 = [
+P1: list[Block] = [
     s.level1_start,
     s.door_prompt, s.door_right, s.tunnel,
     s.wizard_prompt, s.wizard_right,
@@ -38,7 +41,7 @@ P1 = [
     s.castle_prompt, s.castle_explore,
     s.box_prompt, s.box_give,
 ]
-P2 = [
+P2: list[Block] = [
     s.level2_start,
     s.fight_prompt, s.fight_head,
     s.reward,
@@ -49,7 +52,7 @@ P2 = [
     s.forest,
     s.chest_prompt, s.chest_break,
 ]
-P3 = [
+P3: list[Block] = [
     s.level3_start,
     s.horse_prompt, s.horse_feed,
     s.night,
@@ -61,12 +64,12 @@ P3 = [
 WIN = P1 + P2 + P3
 
 
-def upto(path, block):
+def upto(path: list[Block], block: Block) -> list[Block]:
     """The path up to and including the block."""
     return path[: path.index(block) + 1]
 
 
-def without(path, *blocks):
+def without(path: list[Block], *blocks: Block) -> list[Block]:
     """The path with the blocks left out (an answer that passes them by)."""
     assert all(b in path for b in blocks)
     return [b for b in path if b not in blocks]
@@ -96,7 +99,7 @@ assert len(s.reads(P3_ALL_OTHER)) == 14  # 3 at every choice
 WIN_ANSWERS = "6 284 72 35 1 3 / 1 1 1 1 1 / 1 1 10"
 
 
-def questions(path):
+def questions(path: list[Block]) -> list[Block]:
     """The blocks of a path that end in a question, in order."""
     return [block for block in path if s.ASK in s.reads([block])]
 
@@ -105,7 +108,7 @@ def questions(path):
 WINNING = dict(zip(questions(WIN), WIN_ANSWERS.replace("/", " ").split(), strict=True))
 
 
-def answers_on(path, changed=None):
+def answers_on(path: list[Block], changed: dict[Block, str] | None = None) -> str:
     """The answers typed on a path, the levels apart by "/": at each
     question the answer that `changed` ({prompt block: answer}) gives, else
     the winning one."""
@@ -117,14 +120,14 @@ def answers_on(path, changed=None):
     return " / ".join(part for part in by_level if part)
 
 
-def answered(prompt, answer, *then):
+def answered(prompt: Block, answer: str, *then: Block) -> tuple[str, list[Block]]:
     """The answers and the path of a game played with the winning answers
     up to the question of `prompt`, `answer` there, then the blocks `then`."""
     path = upto(WIN, prompt)
     return answers_on(path, {prompt: answer}), path + list(then)
 
 
-def passed_by(prompt, answer, block):
+def passed_by(prompt: Block, answer: str, block: Block) -> tuple[str, list[Block]]:
     """The answers and the path of a won game in which `answer` at the
     question of `prompt` passes `block` by."""
     path = without(WIN, block)
@@ -146,12 +149,12 @@ LONG_NAME = b"  Ivan\tPetrov " + bytes(range(128, 256)) + (b"Asen Dragan " * 14)
 assert len(LONG_NAME) == 300
 
 
-def split_answers(answers):
+def split_answers(answers: str) -> list[bytes]:
     """The answers of a string split at blanks and at "/" (between levels)."""
     return [a.encode() for a in answers.replace("/", " ").split()]
 
 
-def blank_lines_then(answers):
+def blank_lines_then(answers: str) -> list[bytes]:
     """Each answer preceded by an empty line and a line of blanks and a tab."""
     return [b"\n \t \n" + a for a in split_answers(answers)]
 
@@ -159,8 +162,10 @@ def blank_lines_then(answers):
 # The table -------------------------------------------------------------------
 
 
-def row(name, about, answers, path, *, hero=b"Ivan", pause=None, eol=b"\n",
-        after=b"", report=None, example=False, stdin="file"):
+def row(name: str, about: str, answers: str | Sequence[bytes], path: list[Block], *,
+        hero: bytes = b"Ivan", pause: bytes | None = None, eol: bytes = b"\n",
+        after: bytes = b"", report: Report | None = None, example: bool = False,
+        stdin: str = "file") -> Case:
     """One case.
 
     answers: a string of answers (split_answers), or a list of the exact
@@ -173,21 +178,20 @@ def row(name, about, answers, path, *, hero=b"Ivan", pause=None, eol=b"\n",
     """
     if pause is None:
         pause = b"" if example else PAUSE_LINE
-    if isinstance(answers, str):
-        answers = split_answers(answers)
+    typed = split_answers(answers) if isinstance(answers, str) else list(answers)
     if example:
         assert (hero, pause, eol, after) == (b"Ivan", b"", b"\n", b"")
     blocks = [s.opening] + path
-    lines = s.typed_lines(hero, blocks, answers, pause)
+    lines = s.typed_lines(hero, blocks, typed, pause)
     data = b"".join(line + eol for line in lines) + after
     output = s.output(hero, blocks)
     if report is None:
-        return Case(name, about, data, output, 0, stdin, answers=tuple(answers))
+        return Case(name, about, data, output, 0, stdin, answers=tuple(typed))
     return Case(name, about, data, (output, report), report.number, stdin,
-                answers=tuple(answers))
+                answers=tuple(typed))
 
 
-def one_line_at_a_time(name, answers, path):
+def one_line_at_a_time(name: str, answers: str, path: list[Block]) -> Case:
     """An ending's game (name Ivan, Enter at every pause) fed one line at a
     time through a pipe that stays open."""
     blocks = [s.opening] + path
@@ -200,14 +204,15 @@ def one_line_at_a_time(name, answers, path):
                 stdin="lines", answers=tuple(typed))
 
 
-def loss(name, about, prompt, answer, last):
+def loss(name: str, about: str, prompt: Block, answer: str,
+         last: Block) -> tuple[str, str, str, list[Block]]:
     """A row of ENDINGS for a lost game: the winning answers up to the
     question of `prompt`, `answer` there, and `last`, the block that ends it."""
     return (name, about, *answered(prompt, answer, last))
 
 
 # The win and every way to lose: the answer files in examples/.
-ENDINGS = [
+ENDINGS: list[tuple[str, str, str, list[Block]]] = [
     ("win", "the winning answers, Enter at every pause: the closing line and status 0",
      WIN_ANSWERS, WIN),
     loss("lose-door", "a wrong door answer: the zombie", s.door_prompt, "2", s.door_wrong),
@@ -248,7 +253,7 @@ CASES += [
         WIN_ANSWERS, WIN, after=UNREAD),
     row("reads-other-answers", "3 at every choice: 30 lines, then 34 in level 2 and 14 in level 3",
         answers_on(P1 + P2_ALL_OTHER + P3_ALL_OTHER,
-                {q: "3" for q in questions(P2 + P3) if q is not s.warlord_prompt}),
+                   {q: "3" for q in questions(P2 + P3) if q is not s.warlord_prompt}),
         P1 + P2_ALL_OTHER + P3_ALL_OTHER, after=UNREAD),
     row("castle-7", "castle answer 7: level 1 reads 23 lines and level 2 follows the prompt",
         answers_on(P1_CASTLE_OTHER + P2 + P3, {s.castle_prompt: "7"}), P1_CASTLE_OTHER + P2 + P3),

@@ -10,14 +10,15 @@ number: run-time error 106.
 import script
 from casekit import Case, Report
 
-def typed(name, eol=b"\n", pause=b""):
+
+def typed(name: bytes, eol: bytes = b"\n", pause: bytes = b"") -> bytes:
     """The input of the opening: the name, then `pause` at each of its
     pauses, every line ended by `eol`."""
     lines = script.typed_lines(name, [script.opening], [], pause)
     return b"".join(line + eol for line in lines)
 
 
-def then_no_more_input(name):
+def then_no_more_input(name: bytes) -> tuple[bytes, Report]:
     """The opening, then level 1 up to its first question, where the input
     has ended: no number, run-time error 106."""
     blocks = [script.opening, script.level1_start, script.door_prompt]
@@ -25,7 +26,7 @@ def then_no_more_input(name):
             script.stopped_in("level1", 106))
 
 
-def one_line_at_a_time(name, about, eol):
+def one_line_at_a_time(name: bytes, about: str, eol: bytes) -> Case:
     """A short lost game fed one line at a time: the name, Enter at every
     pause, and 1 at the door.  Before each line the game must have written
     exactly what comes before that read, and after the last it must end."""
@@ -89,7 +90,8 @@ CASES = [
          lambda: b"a" * (96 << 20) + b"\n", (script.name_prompt(), Report(203)), status=203,
          memory_limit=48 << 20),
     Case("stdin-directory", "every read fails (EISDIR): empty name, then 21",
-         b"", (script.name_prompt(), script.stopped_in("opening", 21)), status=21, stdin="directory"),
+         b"", (script.name_prompt(), script.stopped_in("opening", 21)), status=21,
+         stdin="directory"),
     Case("stdin-closed", "standard input not open (EBADF): 9",
          b"", (script.name_prompt(), script.stopped_in("opening", 9)), status=9, stdin="closed"),
     one_line_at_a_time(b"Ivan", "LF", b"\n"),

@@ -17,6 +17,8 @@ docstring of a block says what it tells and the answer that leads into it.
 Blocks that end in "Game over" are the last ones of their path.
 """
 
+from collections.abc import Callable, Iterable
+
 from casekit import CRLF, Report
 
 # The routine that plays each part of the story, and its source file: what a
@@ -29,7 +31,7 @@ PARTS = {
 }
 
 
-def stopped_in(part, number):
+def stopped_in(part: str, number: int) -> Report:
     """The report of run-time error `number` found in a step of `part`."""
     return Report(number, *PARTS[part])
 
@@ -37,21 +39,25 @@ def stopped_in(part, number):
 ASK_NAME = "ask-name"
 PAUSE = "pause"
 ASK = "ask"
-READS = (ASK_NAME, PAUSE, ASK)
+
+# A step: the bytes it writes, or the read it makes (ASK_NAME, PAUSE, ASK).
+Step = bytes | str
+# A block: its steps for the hero's name.
+Block = Callable[[bytes], list[Step]]
 
 
-def show_text(*pieces):
+def show_text(*pieces: bytes) -> bytes:
     return b"".join(pieces)
 
 
-def show_line(*pieces):
+def show_line(*pieces: bytes) -> bytes:
     return b"".join(pieces) + CRLF
 
 
 # Opening ---------------------------------------------------------------------
 
 
-def opening(name):
+def opening(name: bytes) -> list[Step]:
     """The name prompt, the greeting, the strength."""
     return [
         show_text(b"Vuvedi imeto na geroq si: "),
@@ -63,15 +69,17 @@ def opening(name):
     ]
 
 
-def name_prompt():
+def name_prompt() -> bytes:
     """The game's first text, which asks for the hero's name."""
-    return opening(b"")[0]
+    prompt = opening(b"")[0]
+    assert isinstance(prompt, bytes)
+    return prompt
 
 
 # Level 1 ---------------------------------------------------------------------
 
 
-def level1_start(name):
+def level1_start(name: bytes) -> list[Step]:
     """The heading, the first fight, the locked chest."""
     return [
         show_line(b"Nivo 1"), PAUSE,
@@ -83,7 +91,7 @@ def level1_start(name):
     ]
 
 
-def door_prompt(name):
+def door_prompt(name: bytes) -> list[Step]:
     """The door puzzle (6)."""
     return [
         show_text(name, b" nameri taina vrata na edno durvo, no na neq ima kliuch sus zadacha 2-(-2)+2="),
@@ -91,7 +99,7 @@ def door_prompt(name):
     ]
 
 
-def door_wrong(name):
+def door_wrong(name: bytes) -> list[Step]:
     """Door answer not 6: the zombie; Game over."""
     return [
         show_line(name, b" ne moja da otvori vratata poneje otgovora beshe greshen."), PAUSE,
@@ -101,21 +109,21 @@ def door_wrong(name):
     ]
 
 
-def door_right(name):
+def door_right(name: bytes) -> list[Step]:
     """Door answer 6."""
     return [
         show_line(name, b" otvori vratata i vleze v tunel."), PAUSE,
     ]
 
 
-def tunnel(name):
+def tunnel(name: bytes) -> list[Step]:
     """The monster in the tunnel."""
     return [
         show_line(name, b" go napadna chudovishte v tunela, no toi uspq da izbqga."), PAUSE,
     ]
 
 
-def wizard_prompt(name):
+def wizard_prompt(name: bytes) -> list[Step]:
     """The wizard puzzle (284)."""
     return [
         show_text(name, b" sreshtna magiosnik koito kaza che shte go ubie ako ne mu reshi slednata zadacha: (12*12)+(13*13)+(14*14)-(15*15)="),
@@ -123,7 +131,7 @@ def wizard_prompt(name):
     ]
 
 
-def wizard_wrong(name):
+def wizard_wrong(name: bytes) -> list[Step]:
     """Wizard answer not 284; Game over."""
     return [
         show_line(name, b" sgreshi i magiosnika go ubi!"), PAUSE,
@@ -131,7 +139,7 @@ def wizard_wrong(name):
     ]
 
 
-def wizard_right(name):
+def wizard_right(name: bytes) -> list[Step]:
     """Wizard answer 284."""
     return [
         show_line(name, b" izpolzva kalkulator, zashtoto go marzi da smqta i otgovori pravilno :D ."), PAUSE,
@@ -139,7 +147,7 @@ def wizard_right(name):
     ]
 
 
-def dragon_prompt(name):
+def dragon_prompt(name: bytes) -> list[Step]:
     """The dragon puzzle (72)."""
     return [
         show_text(b"dokato ", name, b" se razhojdashe sreshtna drakon koito zapochna da go celi s ogneni topki - 12 ogneni topki za 1.5 min, tai kato ", name, b" imashe poznaniq po drakonologiq toi znaeshe che drakonite se iztoshtavat za 9 min, kolko topki shte iztrelq drakona za 9 min = "),
@@ -147,7 +155,7 @@ def dragon_prompt(name):
     ]
 
 
-def dragon_wrong(name):
+def dragon_wrong(name: bytes) -> list[Step]:
     """Dragon answer not 72; Game over."""
     return [
         show_line(name, b" ne uspq i beshe izgoren ot drakona!"), PAUSE,
@@ -155,14 +163,14 @@ def dragon_wrong(name):
     ]
 
 
-def dragon_right(name):
+def dragon_right(name: bytes) -> list[Step]:
     """Dragon answer 72."""
     return [
         show_line(name, b" izchisli kolko e kapaciteta na drakona i go ubi dokato e izmoren."), PAUSE,
     ]
 
 
-def cave(name):
+def cave(name: bytes) -> list[Step]:
     """The cave, the sword, the assassin's challenge."""
     return [
         show_line(b"dokato ", name, b" se razhojdashe nameri peshtera, i reshi da ne vliza :D ."), PAUSE,
@@ -172,7 +180,7 @@ def cave(name):
     ]
 
 
-def assassin_prompt(name):
+def assassin_prompt(name: bytes) -> list[Step]:
     """The assassin puzzle (35)."""
     return [
         show_text(b"eto q i neq 2x+2x=y, ako y = silata na ", name, b" to x="),
@@ -180,7 +188,7 @@ def assassin_prompt(name):
     ]
 
 
-def assassin_wrong(name):
+def assassin_wrong(name: bytes) -> list[Step]:
     """Assassin answer not 35; Game over with no pause after the last line."""
     return [
         show_line(name, b" sgreshi i ubieca go ubi"), PAUSE,
@@ -188,7 +196,7 @@ def assassin_wrong(name):
     ]
 
 
-def assassin_right(name):
+def assassin_right(name: bytes) -> list[Step]:
     """Assassin answer 35."""
     return [
         show_line(name, b" pozna i specheli i za tova ubieca reshi da go ubie!"), PAUSE,
@@ -197,7 +205,7 @@ def assassin_right(name):
     ]
 
 
-def castle_prompt(name):
+def castle_prompt(name: bytes) -> list[Step]:
     """The castle choice (1 explore, 2 move away)."""
     return [
         show_text(name, b" vidq na blizo zamuk, kakvo izbira ", name, b" da pravi 1(da razgleda zamuka) 2(da se otdalechi)? = "),
@@ -205,7 +213,7 @@ def castle_prompt(name):
     ]
 
 
-def castle_explore(name):
+def castle_explore(name: bytes) -> list[Step]:
     """Castle answer 1."""
     return [
         show_line(name, b" vleze v zamuka i razgleda naokolu, i nameri kutiika."), PAUSE,
@@ -213,7 +221,7 @@ def castle_explore(name):
     ]
 
 
-def box_prompt(name):
+def box_prompt(name: bytes) -> list[Step]:
     """The box choice (1 throw, 2 swallow, 3)."""
     return [
         show_text(b"1(da q izhvurli), 2(da q glatne),3...? = "),
@@ -221,7 +229,7 @@ def box_prompt(name):
     ]
 
 
-def box_throw(name):
+def box_throw(name: bytes) -> list[Step]:
     """Box answer 1; Game over."""
     return [
         show_line(name, b" hvurli kutiikata i q schupi, sled koeto beshe izqden ot nqkakvo chudovishte!"), PAUSE,
@@ -229,7 +237,7 @@ def box_throw(name):
     ]
 
 
-def box_swallow(name):
+def box_swallow(name: bytes) -> list[Step]:
     """Box answer 2; Game over."""
     return [
         show_line(name, b" se zadavi s kutiikata i zagina!"), PAUSE,
@@ -237,7 +245,7 @@ def box_swallow(name):
     ]
 
 
-def box_give(name):
+def box_give(name: bytes) -> list[Step]:
     """Box answer 3; the portal out of level 1."""
     return [
         show_line(name, b" predi da izbere kakvo da napravi vidq chudovishte da go priblijava i mu dade kutiikata."), PAUSE,
@@ -247,7 +255,7 @@ def box_give(name):
     ]
 
 
-def castle_flee(name):
+def castle_flee(name: bytes) -> list[Step]:
     """Castle answer 2; Game over."""
     return [
         show_line(name, b" izbqga nadalech ot zamuka."), PAUSE,
@@ -259,7 +267,7 @@ def castle_flee(name):
 # Level 2 ---------------------------------------------------------------------
 
 
-def level2_start(name):
+def level2_start(name: bytes) -> list[Step]:
     """The cave and the dragon."""
     return [
         show_line(b"dobre doshal ", name, b" v nivo 2"), PAUSE,
@@ -274,7 +282,7 @@ def level2_start(name):
     ]
 
 
-def fight_prompt(name):
+def fight_prompt(name: bytes) -> list[Step]:
     """The dragon fight (1 head, 2 stomach)."""
     return [
         show_text(b"izberete si 1 ili 2:"),
@@ -282,21 +290,21 @@ def fight_prompt(name):
     ]
 
 
-def fight_head(name):
+def fight_head(name: bytes) -> list[Step]:
     """Fight answer 1."""
     return [
         show_line(b"vie pobedihte protivnika s edin udar!"), PAUSE,
     ]
 
 
-def fight_stomach(name):
+def fight_stomach(name: bytes) -> list[Step]:
     """Fight answer 2; Game over."""
     return [
         show_line(b"v opita si da nanesete udar v stomaha vie bqhte ubiti!"), PAUSE,
     ]
 
 
-def reward(name):
+def reward(name: bytes) -> list[Step]:
     """The gold and the key."""
     return [
         show_text(b"kato nagrada pechelite 10 zlato"), PAUSE,
@@ -304,7 +312,7 @@ def reward(name):
     ]
 
 
-def sale_prompt(name):
+def sale_prompt(name: bytes) -> list[Step]:
     """The sale choice (1 open the chest, 2 sell it)."""
     return [
         show_text(b"kakvo shte napravite sega,imate 2 opcii"), PAUSE,
@@ -314,28 +322,28 @@ def sale_prompt(name):
     ]
 
 
-def sale_open(name):
+def sale_open(name: bytes) -> list[Step]:
     """Sale answer 1."""
     return [
         show_text(b"chestito,v sanduka namerihte stara karta na sakrovishte i ognen mech "), PAUSE,
     ]
 
 
-def sale_sell(name):
+def sale_sell(name: bytes) -> list[Step]:
     """Sale answer 2; Game over with no pause and no line break."""
     return [
         show_text(b"vie zagubihte igrata,ne trqbvashe da go prodavate"),
     ]
 
 
-def sale_after(name):
+def sale_after(name: bytes) -> list[Step]:
     """The pause after the sale choice, for every answer but 2."""
     return [
         PAUSE,
     ]
 
 
-def voyage(name):
+def voyage(name: bytes) -> list[Step]:
     """The voyage and the enemy ship."""
     return [
         show_text(b"i taka ", name, b" potegli kum novo prikliuchenie v tursene na sakrovishteto"), PAUSE,
@@ -345,7 +353,7 @@ def voyage(name):
     ]
 
 
-def battle_prompt(name):
+def battle_prompt(name: bytes) -> list[Step]:
     """The sea battle (1 attack, 2 surrender)."""
     return [
         show_line(b"kakvo shte napravite sega??"), PAUSE,
@@ -355,21 +363,21 @@ def battle_prompt(name):
     ]
 
 
-def battle_attack(name):
+def battle_attack(name: bytes) -> list[Step]:
     """Battle answer 1."""
     return [
         show_line(b"vie potopihte vraga si i produljavate po putq si"), PAUSE,
     ]
 
 
-def battle_surrender(name):
+def battle_surrender(name: bytes) -> list[Step]:
     """Battle answer 2; Game over."""
     return [
         show_line(b"vie zagubihte,bahti bota"), PAUSE,
     ]
 
 
-def tiger_prompt(name):
+def tiger_prompt(name: bytes) -> list[Step]:
     """The island, the tigers, the prompt to press 1."""
     return [
         show_line(b"stignahte do nepoznatiq ostrov i slqzohte ot koraba"), PAUSE,
@@ -380,14 +388,14 @@ def tiger_prompt(name):
     ]
 
 
-def tiger_fire(name):
+def tiger_fire(name: bytes) -> list[Step]:
     """Tiger answer 1."""
     return [
         show_line(b"vie uspqhte,progonihte gi i produljavate napred"), PAUSE,
     ]
 
 
-def forest(name):
+def forest(name: bytes) -> list[Step]:
     """The forest, the old tree, the digging."""
     return [
         show_line(b"veche navlizate v gorata"), PAUSE,
@@ -400,7 +408,7 @@ def forest(name):
     ]
 
 
-def chest_prompt(name):
+def chest_prompt(name: bytes) -> list[Step]:
     """The buried chest (1 break it open, 2 keep it)."""
     return [
         show_line(b"vzimate sanduka,no nqmate kliuch zada go otvorite,kakvo shte pravite"),
@@ -410,7 +418,7 @@ def chest_prompt(name):
     ]
 
 
-def chest_break(name):
+def chest_break(name: bytes) -> list[Step]:
     """Chest answer 1; no pause after the last line."""
     return [
         show_line(b"vie uspeshno otvorihte sanduka,no tova koeto toi sudurja e pismo s text,koito glasi:"), PAUSE,
@@ -418,7 +426,7 @@ def chest_break(name):
     ]
 
 
-def chest_keep(name):
+def chest_keep(name: bytes) -> list[Step]:
     """Chest answer 2; Game over."""
     return [
         show_line(b"dokato se vrushtate kum koraba s sunduka v ruka bez da vidite popadate v kapan i ste zaloveni ot chovekoqdci koito vi izqjdat"), PAUSE,
@@ -429,14 +437,14 @@ def chest_keep(name):
 # Level 3 and the ending ------------------------------------------------------
 
 
-def level3_start(name):
+def level3_start(name: bytes) -> list[Step]:
     """The heading of level 3."""
     return [
         show_line(b"Vie se namirate v nivo 3"), PAUSE,
     ]
 
 
-def horse_prompt(name):
+def horse_prompt(name: bytes) -> list[Step]:
     """The horse choice (1 feed it, 2 do not)."""
     return [
         show_text(b"Hodeiki iz ostrova,na koito se namirash otkrivash kon,za da mojesh da go opitomish trqbva da go nahranish,vijdash nablizo qbulkovo durvo,iskash li dago nahranish : 1 da , 2 ne"),
@@ -444,14 +452,14 @@ def horse_prompt(name):
     ]
 
 
-def horse_feed(name):
+def horse_feed(name: bytes) -> list[Step]:
     """Horse answer 1."""
     return [
         show_line(b"Ti nahrani konq i go opitomi,s tova uvelichi burzinata si"), PAUSE,
     ]
 
 
-def horse_refuse(name):
+def horse_refuse(name: bytes) -> list[Step]:
     """Horse answer 2; Game over."""
     return [
         show_line(b"Ti izbirash da ne opitomish konq"), PAUSE,
@@ -459,7 +467,7 @@ def horse_refuse(name):
     ]
 
 
-def night(name):
+def night(name: bytes) -> list[Step]:
     """Past the cannibals, the sheet, the night."""
     return [
         show_line(b"Ti produljavash s konq si i preodolqvash kanibalite poradi burzinata si"), PAUSE,
@@ -470,7 +478,7 @@ def night(name):
     ]
 
 
-def stone_prompt(name):
+def stone_prompt(name: bytes) -> list[Step]:
     """The stone choice (1 read the sheet, 2 do not)."""
     return [
         show_text(b"Otvarqiki go ti vijdash edin ot skupocennite kamuni,koito sveti po-silno ot drugite,vzimash lista i kamuka,kogato priblijish lista kum kamuka,zabelqzvash che otrajenieto na lista v kamuka e razlichno ot normalnoto,veche teksta se raz4ida,iskash li da go prochetesh: 1 da , 2 ne"),
@@ -478,21 +486,21 @@ def stone_prompt(name):
     ]
 
 
-def stone_read(name):
+def stone_read(name: bytes) -> list[Step]:
     """Stone answer 1."""
     return [
         show_line(b"Pred teb se otvarq portal i ti minavash prez nego,namirash se v poznata teritoriq"), PAUSE,
     ]
 
 
-def stone_refuse(name):
+def stone_refuse(name: bytes) -> list[Step]:
     """Stone answer 2; Game over."""
     return [
         show_line(b"Ostavash na ostrova do kraq na jivota si"), PAUSE,
     ]
 
 
-def home_town(name):
+def home_town(name: bytes) -> list[Step]:
     """The home town under attack, the capture."""
     return [
         show_line(b"Razbirash che se namirash v svoq roden grad,no ima neshto neobichaino,gradut e napadnat"), PAUSE,
@@ -501,7 +509,7 @@ def home_town(name):
     ]
 
 
-def warlord_prompt(name):
+def warlord_prompt(name: bytes) -> list[Step]:
     """The warlord's equation (10)."""
     return [
         show_text(b"Po vreme na pregovorite s nego ti kazvash,che si gotov na vsichko,za da spasish grada si,voenonachalnika uchuden ti predlaga da mu reshish edna zadacha: 60x-(3x*10)=1034-734"),
@@ -509,21 +517,21 @@ def warlord_prompt(name):
     ]
 
 
-def warlord_right(name):
+def warlord_right(name: bytes) -> list[Step]:
     """Warlord answer 10."""
     return [
         show_line(b"Bravo ti uspq da spasish grada si"), PAUSE,
     ]
 
 
-def warlord_wrong(name):
+def warlord_wrong(name: bytes) -> list[Step]:
     """Warlord answer not 10; Game over."""
     return [
         show_line(b"Ti sgreshi i beshe ubit"), PAUSE,
     ]
 
 
-def ending(name):
+def ending(name: bytes) -> list[Step]:
     """The won game."""
     return [
         show_line(b"Chestito ti specheli igrata"), PAUSE,
@@ -533,32 +541,33 @@ def ending(name):
 # Putting stretches together --------------------------------------------------
 
 
-def steps(name, blocks):
+def steps(name: bytes, blocks: Iterable[Block]) -> list[Step]:
     """The steps of the given blocks, in order, for this name."""
     return [step for block in blocks for step in block(name)]
 
 
-def output(name, blocks):
+def output(name: bytes, blocks: Iterable[Block]) -> bytes:
     """The bytes the given blocks write, for this name."""
     return b"".join(s for s in steps(name, blocks) if isinstance(s, bytes))
 
 
-def reads(blocks):
+def reads(blocks: Iterable[Block]) -> list[str]:
     """The input reads of the given blocks, in order (the name does not matter)."""
-    return [s for s in steps(b"", blocks) if s in READS]
+    return [s for s in steps(b"", blocks) if isinstance(s, str)]
 
 
-def typed_lines(name, blocks, answers, pause=b""):
+def typed_lines(name: bytes, blocks: Iterable[Block], answers: Iterable[bytes],
+                pause: bytes = b"") -> list[bytes]:
     """The line typed at each read of the blocks (without its line end):
     the name, `pause` at every pause, and the answers in turn."""
-    answers = iter(answers)
-    lines = [name if read == ASK_NAME else pause if read == PAUSE else next(answers)
+    left = iter(answers)
+    lines = [name if read == ASK_NAME else pause if read == PAUSE else next(left)
              for read in reads(blocks)]
-    assert next(answers, None) is None, "answers left over"
+    assert next(left, None) is None, "answers left over"
     return lines
 
 
-def chunks(name, blocks):
+def chunks(name: bytes, blocks: Iterable[Block]) -> list[bytes]:
     """What the blocks write before their first read and after each read:
     one chunk more than there are reads."""
     written = [b""]

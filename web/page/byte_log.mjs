@@ -7,7 +7,8 @@
 
 const SEAL_AT = 1 << 20;
 
-/** The last `limit` bytes of `kept` followed by `more`, as a new array. */
+/** The last `limit` bytes of `kept` followed by `more`, as a new array.
+    @param {Uint8Array} kept  @param {Uint8Array} more  @param {number} limit */
 export function lastBytes(kept, more, limit) {
   const last = new Uint8Array(Math.min(limit, kept.length + more.length));
   const fromMore = Math.min(more.length, last.length);
@@ -16,23 +17,29 @@ export function lastBytes(kept, more, limit) {
   return last;
 }
 
+/** Bytes appended in order, given back as one Blob (the top of this file). */
 export class ByteLog {
   constructor() {
+    /** @type {Blob[]} */
     this.blobs = [];
+    /** Bytes of memory of their own (never a SharedArrayBuffer's).
+        @type {BlobPart[]} */
     this.pending = [];
     this.pendingLength = 0;
-    this.sealing = 0;     // the timer of a seal to come
+    /** @type {ReturnType<typeof setTimeout> | undefined} the timer of a seal to come */
+    this.sealing = undefined;
   }
 
   /** Appends bytes (a Uint8Array, kept as it is: do not change it
-      afterwards) or a Blob, such as a slice of an opened file. */
+      afterwards) or a Blob, such as a slice of an opened file.
+      @param {Uint8Array | Blob} part */
   append(part) {
     if (part instanceof Blob) {
       this.seal();
       this.blobs.push(part);
       return;
     }
-    this.pending.push(part);
+    this.pending.push(/** @type {Uint8Array<ArrayBuffer>} */ (part));
     this.pendingLength += part.length;
     // Sealed when the thread is free: a Blob of many megabytes takes a
     // while to make, and the game's next prompt should not wait for it.
@@ -41,9 +48,10 @@ export class ByteLog {
     }
   }
 
+  // Puts the pending bytes into a Blob of their own.
   seal() {
     clearTimeout(this.sealing);
-    this.sealing = 0;
+    this.sealing = undefined;
     if (this.pending.length === 0) return;
     this.blobs.push(new Blob(this.pending));
     this.pending = [];

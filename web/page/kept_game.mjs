@@ -37,15 +37,17 @@ function storage() {
   }
 }
 
+/** @param {Uint8Array} bytes */
 function toByteString(bytes) {
   let text = "";
   for (let at = 0; at < bytes.length; at += 0x8000) {
-    text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+    text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
   }
   return text;
 }
 
-// The bytes of a byte string, or null when a character is not a byte.
+/** The bytes of a byte string, or null when a character is not a byte.
+    @param {string} text */
 function fromByteString(text) {
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i++) {
@@ -76,9 +78,12 @@ function remove() {
   }
 }
 
-/** The kept game, {id, sends: [{bytes: Uint8Array, echo: boolean}],
-    awaited: string or null}, or null when no game is kept (a damaged
-    record is removed). */
+/** A kept game: its id, each send the page made to it, and what the game
+    last waited for, when the record says.
+    @typedef {{id: string, sends: {bytes: Uint8Array, echo: boolean}[], awaited: string | null}} KeptGame */
+
+/** The kept game, or null when no game is kept (a damaged record is removed).
+    @returns {KeptGame | null} */
 export function keptGame() {
   const record = readRecord();
   if (!record) return null;
@@ -106,10 +111,11 @@ function randomId() {
 
 /** Keeps one game: each send is added, then the whole record is written. */
 export class GameKeeper {
-  /** A new game, or the game `kept` (as keptGame gives it) going on. */
+  /** A new game, or the game `kept` (as keptGame gives it) going on.
+      @param {KeptGame | null} kept */
   constructor(kept = null) {
     this.id = kept?.id ?? randomId();
-    // As kept: {echo, bytes: byte string}.
+    /** As kept: the bytes a byte string.  @type {{echo: boolean, bytes: string}[]} */
     this.sends = (kept?.sends ?? []).map(({ bytes, echo }) => ({ echo, bytes: toByteString(bytes) }));
     this.refused = "";    // why this game is no longer kept, once it is not:
                           // "tooLarge" or "refused" (by the browser)
@@ -120,7 +126,8 @@ export class GameKeeper {
   /** Adds a send and writes the record; returns false when storage
       refuses it (or the game grows beyond what is kept), which ends
       keeping this game and forgets any record of it, so that no earlier
-      state of it is resumed. */
+      state of it is resumed.
+      @param {Uint8Array} bytes  @param {boolean} echo */
   add(bytes, echo) {
     if (this.refused) return false;
     this.length += bytes.length;
@@ -148,6 +155,8 @@ export class GameKeeper {
     }
   }
 
+  /** Stops keeping this game and forgets it; returns false.
+      @param {"tooLarge" | "refused"} why */
   refuse(why) {
     this.refused = why;
     this.sends = [];

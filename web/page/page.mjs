@@ -17,7 +17,7 @@ import { ByteLog, lastBytes } from "./byte_log.mjs";
 import { gameWorker } from "./game_loader.mjs";
 import { forgetKeptGame, GameKeeper, keptGame } from "./kept_game.mjs";
 import { Screen } from "./screen.mjs";
-import { manifestFile, word, words } from "./words.mjs";
+import { manifestFile, words, writeWords } from "./words.mjs";
 
 const form = document.getElementById("line-form");
 const field = document.getElementById("line");
@@ -83,15 +83,7 @@ class Game {
     ones), and links the manifest in the same language. */
 function useWords() {
   document.documentElement.lang = words.lang;
-  for (const element of document.querySelectorAll("[data-word]")) {
-    if (!element.hasAttribute("lang")) element.textContent = word(words, element.dataset.word);
-  }
-  for (const element of document.querySelectorAll("[data-word-label]")) {
-    element.setAttribute("aria-label", word(words, element.dataset.wordLabel));
-  }
-  for (const element of document.querySelectorAll("[data-word-content]")) {
-    element.setAttribute("content", word(words, element.dataset.wordContent));
-  }
+  writeWords(document, words);
   const manifest = document.querySelector('link[rel="manifest"]');
   if (manifest.getAttribute("href") !== manifestFile(words.lang)) manifest.href = manifestFile(words.lang);
 }

@@ -19,71 +19,78 @@
 // installed, until no page of the old one is open, and the next visit takes
 // it.  For the same reason the first visit stays a plain network page: the
 // worker controls the pages loaded after it.
-const BUILD = null;
+/** The build, as web/build_offline.py writes it (in place of null below).
+    @typedef {{version: string, files: {path: string, sha256: string}[]}} Build */
+const BUILD = /** @type {Build | null} */ (null);
 
-const PREFIX = `igra ${self.registration.scope} `;
+// The functions below are constants, not declarations, which in a classic
+// script would become properties of the worker's global scope.
+const worker = /** @type {ServiceWorkerGlobalScope} */ (/** @type {unknown} */ (self));
+const PREFIX = `igra ${worker.registration.scope} `;
 const CACHE = `${PREFIX}${BUILD?.version}`;
 const INDEX = "index.html";
 
 /** The absolute address of each file, and of the folder (the page itself). */
-const FILES = new Map((BUILD?.files ?? []).map((file) => [new URL(file.path, self.location).href, file]));
-const FOLDER = new URL("./", self.location).href;
+const FILES = new Map((BUILD?.files ?? []).map((file) => [new URL(file.path, worker.location.href).href, file]));
+const FOLDER = new URL("./", worker.location.href).href;
 
-function hex(buffer) {
-  return Array.from(new Uint8Array(buffer), (byte) => byte.toString(16).padStart(2, "0")).join("");
-}
+/** @param {ArrayBuffer} buffer */
+const hex = (buffer) => Array.from(new Uint8Array(buffer), (byte) => byte.toString(16).padStart(2, "0")).join("");
 
 /** The file from the network, bypassing the HTTP cache, as a response to
-    keep; throws unless it is this build's file. */
-async function fetchChecked(file) {
+    keep; throws unless it is this build's file.
+    @param {{path: string, sha256: string}} file */
+const fetchChecked = async (file) => {
   const response = await fetch(new Request(file.path, { cache: "reload" }));
   if (!response.ok) throw new Error(`${file.path}: HTTP ${response.status}`);
   const bytes = await response.arrayBuffer();
   if (hex(await crypto.subtle.digest("SHA-256", bytes)) !== file.sha256) {
-    throw new Error(`${file.path}: not the file of build ${BUILD.version}`);
+    throw new Error(`${file.path}: not the file of build ${BUILD?.version}`);
   }
   const type = response.headers.get("Content-Type");
   return () => new Response(bytes, { headers: type ? { "Content-Type": type } : {} });
-}
+};
 
 /** Fills this build's cache with every file, or leaves no cache of it. */
-async function precache() {
+const precache = async () => {
   if (!BUILD) throw new Error("not a built page: run web/build_offline.py on its folder");
-  const makers = await Promise.all(BUILD.files.map(fetchChecked));
+  const { files } = BUILD;
+  const makers = await Promise.all(files.map(fetchChecked));
   const cache = await caches.open(CACHE);
   try {
-    await Promise.all(BUILD.files.map((file, i) => cache.put(file.path, makers[i]())));
-    const index = BUILD.files.findIndex((file) => file.path === INDEX);
+    await Promise.all(files.map((file, i) => cache.put(file.path, makers[i]())));
+    const index = files.findIndex((file) => file.path === INDEX);
     if (index >= 0) await cache.put(FOLDER, makers[index]());
   } catch (error) {
     await caches.delete(CACHE);
     throw error;
   }
-}
+};
 
 /** Deletes the caches of this page's other builds (and only of this page:
     the same site may hold it in another folder too). */
-async function dropOtherBuilds() {
+const dropOtherBuilds = async () => {
   for (const name of await caches.keys()) {
     if (name.startsWith(PREFIX) && name !== CACHE) await caches.delete(name);
   }
-}
+};
 
 /** The file from this build's cache, else from the network if it is still
-    this build's file (then kept again), else a network error. */
-async function answer(key, file) {
+    this build's file (then kept again), else a network error.
+    @param {string} key  @param {{path: string, sha256: string}} file */
+const answer = async (key, file) => {
   const cache = await caches.open(CACHE);
   const kept = await cache.match(key);
   if (kept) return kept;
   const make = await fetchChecked(file);
   await cache.put(key, make());
   return make();
-}
+};
 
-self.addEventListener("install", (event) => event.waitUntil(precache()));
-self.addEventListener("activate", (event) => event.waitUntil(dropOtherBuilds()));
+worker.addEventListener("install", (event) => event.waitUntil(precache()));
+worker.addEventListener("activate", (event) => event.waitUntil(dropOtherBuilds()));
 
-self.addEventListener("fetch", (event) => {
+worker.addEventListener("fetch", (event) => {
   const { request } = event;
   if (request.method !== "GET") return;
   // The page itself at any query, and each file of the page exactly.
