@@ -110,7 +110,7 @@ endef
 test-web: web build
 	$(call need,web)
 	$(call npm_ci,web/test,build/web-tests)
-	node --test web/test/kept_game_test.mjs web/test/words_test.mjs
+	node --test web/test/kept_game_test.mjs web/test/words_test.mjs web/test/sums_test.mjs
 	node web/test/async_host_test.mjs build/web/igra.wasm
 	node web/test/stack_test.mjs build/web/igra.wasm
 	node web/test/page_test.mjs build/web
