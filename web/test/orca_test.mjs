@@ -91,7 +91,7 @@ function asWritten(text) {
     page's (what was announced, and whether it was cut off), Orca's own,
     and all.  `typed` is the line typed meanwhile, which Orca echoes. */
 async function hear(mark, { typed = "", expected = [] } = {}) {
-  const awaited = expected.map((text) => asHeard(text));
+  const awaited = expected.map((text) => asWritten(text));
   const utterances = await speech.after(mark, (texts) => {
     const said = asHeard(texts.join(" "));
     return awaited.every((text) => said.includes(text));

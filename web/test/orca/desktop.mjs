@@ -99,12 +99,18 @@ class SpeechLog {
   }
 }
 
-/** Starts a program of the desktop; it is ended by its own id at stop. */
+/** Starts a program of the desktop; it is ended by its own id at stop, or
+    when the test's process exits before that. */
 function start(desktop, name, command, args, { env = desktop.env, stdout = "ignore" } = {}) {
   const log = fs.openSync(path.join(desktop.folder, `${name}.log`), "a");
   const child = spawn(command, args, { env, stdio: ["ignore", stdout, log] });
   fs.closeSync(log);
-  const exited = new Promise((resolve) => child.once("exit", resolve));
+  const end = () => child.kill("SIGKILL");
+  process.once("exit", end);
+  const exited = new Promise((resolve) => child.once("exit", () => {
+    process.off("exit", end);
+    resolve();
+  }));
   desktop.processes.push({ name, child, exited });
   return child;
 }
