@@ -104,7 +104,7 @@ function asWritten(text) {
     @param {number} mark  @param {{typed?: string, expected?: string[]}} [what]
     @returns {Promise<Heard>} */
 async function hear(mark, { typed = "", expected = [] } = {}) {
-  const awaited = expected.map((text) => asHeard(text));
+  const awaited = expected.map((text) => asWritten(text));
   const utterances = await speech.after(mark, (texts) => {
     const said = asHeard(texts.join(" "));
     return awaited.every((text) => said.includes(text));
@@ -170,14 +170,17 @@ async function openPage() {
 }
 
 /** Types line `i` of `game` and Enter, as keys, and checks what the game
-    shows and what was said then.
-    @param {Page} page  @param {TypedGame} game  @param {number} i  @param {string} name  @param {string} outcome */
-async function step(page, game, i, name, outcome) {
+    shows and what was said then: null when the line did not reach the
+    game, else whether all was heard as it should be.
+    @param {Page} page  @param {TypedGame} game  @param {number} i  @param {string} name  @param {string} outcome
+    @param {{resumed?: number}} [how]  `resumed`: the line at which the page was reloaded, if it was
+    @returns {Promise<boolean | null>} */
+async function step(page, game, i, name, outcome, { resumed = -1 } = {}) {
   const mark = speech.mark();
   if (game.lines[i] !== "") await keys.type(game.lines[i]);
   await keys.press("Return");
   if (!(await reaches(page, shownBefore(game, i + 1), `${name}: line ${i + 1} (${JSON.stringify(game.lines[i])})`))) {
-    return false;
+    return null;
   }
   const last = i === game.lines.length - 1;
   const pieces = piecesOf(game.chunks[i + 1]);
@@ -188,7 +191,7 @@ async function step(page, game, i, name, outcome) {
   const next = last ? "new-game" : controlFor(game, i + 1);
   const control = { "new-game": english.newGame, continue: english.continue, line: english.field[game.awaited[i + 1] ?? "pause"] };
   const named = heard.own.filter((said) => / push button\.?$| entry\.?$/.test(said));
-  const moved = next !== controlFor(game, i);
+  const moved = next !== controlFor(game, i, { resumed });
   check(moved ? named.length === 1 && named[0].startsWith(control[next]) : named.length === 0,
     `${name}: after line ${i + 1}, controls named ${JSON.stringify(named)}, ` +
     `expected ${moved ? JSON.stringify(control[next]) : "none"} (all said: ${JSON.stringify(heard.all)})`);
@@ -197,22 +200,30 @@ async function step(page, game, i, name, outcome) {
 
 // ---- The cases -----------------------------------------------------------
 
-/** Plays `game` from its first line by keys, each step checked; says how
-    far it got.
+/** Plays `game` from its first line by keys, each step checked, up to the
+    first line that does not reach the game; says how far it got and what
+    was heard as it should be.
     @param {Page} page  @param {TypedGame} game  @param {string} name  @param {string} outcome
     @param {{reloads?: Record<number, string>}} [how] */
 async function playAll(page, game, name, outcome, { reloads = {} } = {}) {
-  let done = 0;
-  let sums = 0;
+  const tally = { reached: 0, pieces: 0, piecesHeard: 0, sums: 0, sumsHeard: 0 };
   for (let i = 0; i < game.lines.length; i++) {
     if (reloads[i]) await reload(page, game, i, reloads[i]);
-    if (!(await step(page, game, i, name, outcome))) break;
-    done++;
-    sums += sumsIn(game.chunks[i + 1]).length;
+    const heard = await step(page, game, i, name, outcome, { resumed: reloads[i] ? i : -1 });
+    if (heard === null) break;
+    const pieces = piecesOf(game.chunks[i + 1]).length;
+    const sums = sumsIn(game.chunks[i + 1]).length;
+    tally.reached++;
+    tally.pieces += pieces;
+    tally.sums += sums;
+    if (heard) {
+      tally.piecesHeard += pieces;
+      tally.sumsHeard += sums;
+    }
   }
-  const pieces = game.chunks.slice(1, done + 1).flatMap(piecesOf).length;
-  console.log(`      ${name}: ${done} of ${game.lines.length} lines typed reached the game; ` +
-    `${pieces} new lines heard once, whole, in order, ${sums} sums among them heard whole`);
+  console.log(`      ${name}: ${tally.reached} of ${game.lines.length} lines typed reached the game; ` +
+    `${tally.piecesHeard} of ${tally.pieces} new lines heard once, whole, in order; ` +
+    `${tally.sumsHeard} of ${tally.sums} sums heard whole`);
 }
 
 /** Reloads the page by its key before line `at`: only a few short things
@@ -254,7 +265,8 @@ const cases = {
     const game = typedGame("win");
     const { page, context, heard } = await openPage();
     console.log(`      the page loads: ${JSON.stringify(heard.all)}`);
-    const reloads = { [game.questions[0] + 1]: "at a pause", [game.questions[1]]: "at a question" };
+    // A pause after the first question, with Continue in use; the next question.
+    const reloads = { [game.questions[0] + 2]: "at a pause", [game.questions[1]]: "at a question" };
     await playAll(page, game, "won", english.won, { reloads });
     await context.close();
   },

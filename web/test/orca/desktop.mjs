@@ -56,7 +56,7 @@ const sleep = (/** @type {number} */ ms) => new Promise((resolve) => setTimeout(
  * @property {Record<string, string | undefined>} env  the environment of its
  *   programs: the display, the buses and the speech socket among it
  * @property {{name: string, child: import("node:child_process").ChildProcess,
- *   exited: Promise<unknown>}[]} processes
+ *   exited: Promise<void>}[]} processes
  */
 
 /** speech-dispatcher's configuration: the system's own (what it does with
@@ -118,15 +118,22 @@ class SpeechLog {
   }
 }
 
-/** Starts a program of the desktop; it is ended by its own id at stop.
-    Its standard output is the desktop's to read when `stdout` is "pipe".
+/** Starts a program of the desktop; it is ended by its own id at stop, or
+    when the test's process exits before that.  Its standard output is the
+    desktop's to read when `stdout` is "pipe".
     @param {Programs} desktop  @param {string} name  @param {string} command  @param {string[]} args
     @param {{env?: Record<string, string | undefined>, stdout?: "ignore" | "pipe"}} [options] */
 function start(desktop, name, command, args, { env = desktop.env, stdout = "ignore" } = {}) {
   const log = fs.openSync(path.join(desktop.folder, `${name}.log`), "a");
   const child = spawn(command, args, { env, stdio: ["ignore", stdout, log] });
   fs.closeSync(log);
-  const exited = new Promise((resolve) => child.once("exit", resolve));
+  const end = () => child.kill("SIGKILL");
+  process.once("exit", end);
+  /** @type {Promise<void>} */
+  const exited = new Promise((resolve) => child.once("exit", () => {
+    process.off("exit", end);
+    resolve();
+  }));
   desktop.processes.push({ name, child, exited });
   return child;
 }
