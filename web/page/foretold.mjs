@@ -10,7 +10,9 @@
 // game wrote instead.  Every later game begins on an empty screen.
 
 /** @typedef {import("./screen.mjs").Screen} Screen */
+/** @typedef {import("./screen.mjs").GameScreen} GameScreen */
 
+/** @implements {GameScreen} */
 export class Foretold {
   /** In front of `screen`, with the bytes the page came with (none: there
       is nothing to check).

@@ -43,6 +43,10 @@ function find(bytes, byte, from) {
   return at < 0 ? bytes.length : at;
 }
 
+/** The events of the game that the page tells a screen, a method each:
+    the Screen's own, and those of a filter in front of it (foretold.mjs).
+    @typedef {Pick<Screen, "begins" | "wrote" | "typed" | "waits" | "ended">} GameScreen */
+
 export class Screen {
   // What a game has put on the screen (begins() sets it afresh):
   /** The line being written.  @type {HTMLElement | null} */
