@@ -110,7 +110,7 @@ endef
 test-web: web build
 	$(call need,web)
 	$(call npm_ci,web/test,build/web-tests)
-	node --test web/test/kept_game_test.mjs web/test/words_test.mjs web/test/sums_test.mjs
+	node --test web/test/kept_game_test.mjs web/test/words_test.mjs web/test/sums_test.mjs web/test/run_test.mjs
 	node web/test/async_host_test.mjs build/web/igra.wasm
 	node web/test/stack_test.mjs build/web/igra.wasm
 	node web/test/page_test.mjs build/web
@@ -180,10 +180,12 @@ format:
 # Checks the code of every language: the C++ (format, clang-tidy, cppcheck),
 # the Python (flake8, mypy), the shell scripts (shellcheck) and the
 # JavaScript (ESLint, TypeScript's checker: the versions of
-# tools/lint-js/package-lock.json, installed into build/lint-js).
+# tools/lint-js/package-lock.json, installed into build/lint-js; the
+# browser tests' drivers, whose types it reads, into build/web-tests).
 lint:
 	$(call need,lint)
 	$(call npm_ci,tools/lint-js,build/lint-js)
+	$(call npm_ci,web/test,build/web-tests)
 	cmake --preset lint >/dev/null
 	cmake --build build/lint --parallel $(JOBS) >/dev/null
 	tools/lint.sh build/lint

@@ -22,9 +22,13 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
-import { serve, settled, top } from "../web/test/browser.mjs";
+import { serve, settled } from "../web/test/browser.mjs";
 import { launchPlaywright } from "../web/test/engine_chromium.mjs";
-import { typedGame } from "../web/test/page_kit.mjs";
+import { top, typedGame } from "../web/test/models.mjs";
+import { WORDS } from "../web/page/words.mjs";
+
+/** @typedef {import("playwright-core").BrowserContext} BrowserContext */
+/** @typedef {import("playwright-core").Page} Page */
 
 const args = process.argv.slice(2);
 const write = args[0] === "--write";
@@ -110,10 +114,9 @@ function markShown({ said, prompt }) {
 /** Visits `address` in a new page of `context`, with the CPU slowed
     `slowdown` times; resolves to the page and the milliseconds from its
     navigation to the prompt shown (`time`) and to the game waiting
-    (`waits`).  Playwright's objects are untyped here: its types are the
-    browser tests' (web/test), not installed for the checks.
-    @param {any} context  @param {string} address  @param {number} slowdown
-    @returns {Promise<{page: any, time: number, waits: number}>} */
+    (`waits`).
+    @param {BrowserContext} context  @param {string} address  @param {number} slowdown
+    @returns {Promise<{page: Page, time: number, waits: number}>} */
 async function visit(context, address = url, slowdown = 1) {
   const page = await context.newPage();
   await page.addInitScript(markShown, { said: SAID, prompt });
@@ -123,8 +126,8 @@ async function visit(context, address = url, slowdown = 1) {
   }
   /** @param {string} what */
   const mark = (what) => page.waitForEvent("console",
-    { predicate: (/** @type {any} */ message) => message.text().startsWith(SAID + what) })
-    .then((/** @type {any} */ message) => Number(message.text().slice(SAID.length + what.length + 1)));
+    { predicate: (message) => message.text().startsWith(SAID + what) })
+    .then((message) => Number(message.text().slice(SAID.length + what.length + 1)));
   const marks = Promise.all([mark("shown"), mark("waits")]);
   await page.goto(address);
   const [time, waits] = await marks;
@@ -132,7 +135,7 @@ async function visit(context, address = url, slowdown = 1) {
 }
 
 /** Sends the lines as if typed, all at once, and waits for the game.
-    @param {any} page  @param {string[]} lines */
+    @param {Page} page  @param {string[]} lines */
 async function submitAll(page, lines) {
   await page.evaluate((/** @type {string[]} */ all) => {
     const field = /** @type {HTMLInputElement} */ (document.getElementById("line"));
@@ -147,7 +150,7 @@ async function submitAll(page, lines) {
 
 /** Records, in the page, the time from each Enter to the next prompt (or
     the end), in window.lineTimes.
-    @param {any} page */
+    @param {Page} page */
 async function timeEachLine(page) {
   await page.evaluate(() => {
     /** @type {number[]} */
@@ -194,8 +197,8 @@ async function gameLoads(address = url, into = times) {
   await two.page.close();
   const three = await visit(context, address);
   into.resumed.push(three.waits);
-  const said = await three.page.locator("#status").textContent();
-  if (!said.includes("Resumed")) throw new Error(`the kept game was not resumed: ${said}`);
+  const said = (await three.page.locator("#status").textContent()) ?? "";
+  if (!said.includes(WORDS.en.resumed)) throw new Error(`the kept game was not resumed: ${said}`);
   await context.close();
 }
 
@@ -269,8 +272,9 @@ const feedBegun = performance.now();
 await feeding.setInputFiles("#open-file", big);
 await feeding.waitForFunction(() => document.body.dataset.state === "ended", null, { timeout: 600_000 });
 const feedTime = performance.now() - feedBegun;
-const longestFrame = await feeding.evaluate(() => /** @type {any} */ (window).seen.longestFrame);
-const feedEnding = await feeding.locator("#ending").textContent();
+const longestFrame = await feeding.evaluate(() =>
+  /** @type {typeof globalThis & {seen: {longestFrame: number}}} */ (globalThis).seen.longestFrame);
+const feedEnding = (await feeding.locator("#ending").textContent()) ?? "";
 await feed.close();
 fs.rmSync(path.dirname(big), { recursive: true, force: true });
 
@@ -283,8 +287,8 @@ for (const line of ["Ivan".repeat(2 << 20), ...winLines.slice(1)]) {
   await naming.keyboard.press("Enter");
   await settled(naming);
 }
-const lineTimes = await naming.evaluate(() => /** @type {any} */ (window).lineTimes);
-const namedEnding = await naming.locator("#ending").textContent();
+const lineTimes = await naming.evaluate(() => /** @type {typeof globalThis & {lineTimes: number[]}} */ (globalThis).lineTimes);
+const namedEnding = (await naming.locator("#ending").textContent()) ?? "";
 await named.close();
 await close();
 

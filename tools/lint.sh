@@ -59,34 +59,14 @@ mapfile -t scripts < <(git ls-files --cached --others --exclude-standard |
   done)
 shellcheck "${scripts[@]}"
 
-# TEMPORARY (issue 28): the page's files that the page issues in flight are
-# reshaping.  Their findings are printed and counted, not failed on, until
-# those land; then this list goes, and with it every line that reads it.
-js_deferred=(web/page/page.mjs web/page/screen.mjs web/page/worker.mjs web/page/game_loader.mjs
-  web/test/access_test.mjs web/test/async_host_test.mjs web/test/browser.mjs
-  web/test/offline_test.mjs web/test/page_kit.mjs web/test/page_test.mjs web/test/screen_reader.mjs)
 js=build/lint-js
 cp tools/lint-js/eslint.config.mjs tools/lint-js/tsconfig.json "$js/"
 
 echo "== eslint"
-eslint=("$js/node_modules/.bin/eslint" --config "$js/eslint.config.mjs")
-ignored=()
-for file in "${js_deferred[@]}"; do ignored+=(--ignore-pattern "$file"); done
-"${eslint[@]}" "${ignored[@]}" web bench
-"${eslint[@]}" --output-file "$js/eslint-deferred.txt" "${js_deferred[@]}" ||
-  echo "eslint: $(grep -cE '^ +[0-9]+:' "$js/eslint-deferred.txt") findings in the deferred files, not failed on ($js/eslint-deferred.txt)"
+"$js/node_modules/.bin/eslint" --config "$js/eslint.config.mjs" web bench
 
 echo "== tsc"
-"$js/node_modules/.bin/tsc" -p "$js/tsconfig.json" --pretty false >"$js/tsc.txt" || true
-# A finding's further lines are indented under its first.
-deferred_pattern=$(printf '%s\n' "${js_deferred[@]}" | sed 's/[.]/[.]/g' | paste -sd '|')
-awk -v deferred="^($deferred_pattern)[(]" -v out="$js/tsc-deferred.txt" '
-  BEGIN { printf "" > out }
-  /^[^ ]/ { aside = $0 ~ deferred; if (aside) count++ }
-  aside { print > out; next }
-  { print; found = 1 }
-  END { printf "tsc: %d findings in the deferred files, not failed on (%s)\n", count, out; exit found }
-' "$js/tsc.txt"
+"$js/node_modules/.bin/tsc" -p "$js/tsconfig.json" --pretty false
 
 echo "== the guides"
 failed=0

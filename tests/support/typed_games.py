@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: BSD-2-Clause
 """Prints, as JSON, games typed one line at a time, with what the game
 writes before the first line and after each, built from the transcript
-models in tests/transcripts (never from the game).  The browser test of
-the page (web/test/page_test.mjs) types these lines and compares what the
-page shows.
+models in tests/transcripts (never from the game).  The page's tests
+(through web/test/models.mjs) type these lines and compare what the page
+shows.
 
     python3 tests/support/typed_games.py [--hero NAME] ENDING [ANSWERS]
 
@@ -14,9 +14,8 @@ question, which stops the run with run-time error 106.  The JSON holds the
 typed lines, what the game reads each of them for ("name", "pause" or
 "number", as the game tells the page), the written chunks (one more than
 the lines, all text), where each level starts (the index of the first line
-it reads, for each level the game reaches), the indexes of the lines that
-answer a question, the exit status, and for a stopped run the pattern its
-report must match.
+it reads, for each level the game reaches), the exit status, and for a
+stopped run the pattern its report must match.
 """
 
 import argparse
@@ -70,7 +69,6 @@ def game(hero: bytes, ending: str, answers: str | None) -> dict[str, Any]:
         "awaited": [AWAITED[read] for read in reads],
         "chunks": [chunk.decode() for chunk in chunks],
         "levels": level_starts(blocks),
-        "questions": [index for index, read in enumerate(reads) if read == s.ASK],
         "status": report.number if report else 0,
         # The report's form, as a JavaScript regular expression source.
         "report": report.pattern().pattern.decode().replace(r"\Z", "$") if report else None,

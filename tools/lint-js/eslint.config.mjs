@@ -55,7 +55,7 @@ export default [
   {
     // Node's scripts; the tests' and the benchmark's functions that run in
     // the page (Playwright's evaluate) see the browser's globals.
-    files: ["web/*.mjs", "web/test/*.mjs", "bench/*.mjs"],
+    files: ["web/*.mjs", "web/test/**/*.mjs", "bench/*.mjs"],
     ignores: ["web/wasi.mjs"],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },

@@ -3,35 +3,37 @@
 // the game's module (igra.wasm), compiled as it downloads, and the first
 // game's Web Worker (worker.mjs), which starts up and loads its own modules
 // meanwhile.  A game's worker is handed the one compiled module with its
-// first message once the page takes the worker (so that the page listens
-// before the game can say anything): {module} (a WebAssembly.Module), or
-// {failure} (why the module could not be had), which the worker reports as
-// its own failure.  No game fetches or compiles the module again, but where
-// the browser refuses to post a compiled module (some Safari releases throw
-// DataCloneError): the worker is then sent {compile: true} and compiles
-// the module itself.
+// first message (messages.mjs) once the page takes the worker (so that the
+// page listens before the game can say anything): the module, or why there
+// is none, which the worker reports as the game's failure.  No game fetches
+// or compiles the module again, but where the browser refuses to post a
+// compiled module (some Safari releases throw DataCloneError): the worker
+// is then told to compile the module itself.
 import { compileGame } from "./game_module.mjs";
+import { tellWorker, TO_WORKER, why } from "./messages.mjs";
 
 const compiled = compileGame();
 
 const startWorker = () => new Worker(new URL("worker.mjs", import.meta.url), { type: "module" });
 
-// The first game's worker, until a game takes it.  One that fails before
-// that (its script could not be had) is dropped: the game then starts
-// another, whose failure the page hears.
+/** The first game's worker, until a game takes it.  One that fails before
+    that (its script could not be had) is dropped: the game then starts
+    another, whose failure the page hears.
+    @type {Worker | null} */
 let first = startWorker();
 first.addEventListener("error", ({ target }) => {
   if (first === target) first = null;
 }, { once: true });
 
-let started;
+/** Ends the page's start: called when a second game begins.  @type {() => void} */
+let started = () => {};
 /** Resolves once the first game's worker has said anything (written, waited,
     ended or failed) or failed to start, or a second game has begun: the
     page's start is over. */
 export const firstGameStarted = new Promise((resolve) => {
-  started = resolve;
-  first.addEventListener("message", resolve, { once: true });
-  first.addEventListener("error", resolve, { once: true });
+  started = () => resolve(undefined);
+  first?.addEventListener("message", resolve, { once: true });
+  first?.addEventListener("error", resolve, { once: true });
 });
 
 /** A worker for a new game, its module on the way: the one started with the
@@ -44,12 +46,13 @@ export function gameWorker() {
     started();
     worker = startWorker();
   }
+  const taken = worker;
   compiled.then((module) => {
     try {
-      worker.postMessage({ module });
+      tellWorker(taken, { kind: TO_WORKER.MODULE, module });
     } catch {
-      worker.postMessage({ compile: true });
+      tellWorker(taken, { kind: TO_WORKER.COMPILE });
     }
-  }, (error) => worker.postMessage({ failure: String(error?.message ?? error) }));
+  }, (error) => tellWorker(taken, { kind: TO_WORKER.NO_MODULE, why: why(error) }));
   return worker;
 }

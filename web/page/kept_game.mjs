@@ -117,8 +117,9 @@ export class GameKeeper {
     this.id = kept?.id ?? randomId();
     /** As kept: the bytes a byte string.  @type {{echo: boolean, bytes: string}[]} */
     this.sends = (kept?.sends ?? []).map(({ bytes, echo }) => ({ echo, bytes: toByteString(bytes) }));
-    this.refused = "";    // why this game is no longer kept, once it is not:
-                          // "tooLarge" or "refused" (by the browser)
+    /** Why this game is no longer kept, once it is not: "tooLarge", or
+        "refused" (by the browser).  @type {"" | "tooLarge" | "refused"} */
+    this.refused = "";
     this.length = this.sends.reduce((sum, send) => sum + send.bytes.length, 0);
     this.awaited = kept?.awaited ?? null;
   }
@@ -137,7 +138,8 @@ export class GameKeeper {
   }
 
   /** Notes what the game waits for; the record is written again when that
-      changed (and there is a record: the game has had a send). */
+      changed (and there is a record: the game has had a send).
+      @param {string | null} awaited */
   waits(awaited) {
     if (awaited === this.awaited || this.refused) return;
     this.awaited = awaited;

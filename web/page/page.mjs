@@ -1,71 +1,67 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // The page: runs the game in a Web Worker (worker.mjs), shows its bytes as
-// a console shows them (screen.mjs), sends each typed line with LF, keeps
-// the game in the browser's storage (kept_game.mjs) and resumes it on the
-// next load, feeds an opened answer file as standard input would, saves
-// the answers and the transcript, and says how the game ended, in the
-// player's language (words.mjs).
+// a console shows them (screen.mjs, behind the prompt the page came with:
+// foretold.mjs), sends each typed line with LF (controls.mjs: the field,
+// Continue and the focus), keeps the game in the browser's storage
+// (kept_game.mjs) and resumes it on the next load, feeds an opened answer
+// file as standard input would, saves the answers and the transcript, and
+// says how the game ended, in the player's language (words.mjs).
 //
-// The game says what each wait is for: the name, a number, or Enter at a
-// pause.  At a pause the Continue button has the focus (a phone's keyboard
-// goes down), and Enter, Space or a tap sends an empty line; at the name or
-// a number the line field has it, with a keypad of digits for a number.
-// The focus moves only when what the game waits for changes, so that a
-// screen reader names the control once.  Any line may still be typed at
-// any time, as on a console: the game judges it.
+// The page's state (document.body.dataset.state) says where the game is:
+// "running" (it has the input it needs), "waiting" (for the player's line)
+// or "ended".
 import { ByteLog, lastBytes } from "./byte_log.mjs";
+import { Controls, pageElement } from "./controls.mjs";
+import { Foretold } from "./foretold.mjs";
 import { gameWorker } from "./game_loader.mjs";
 import { forgetKeptGame, GameKeeper, keptGame } from "./kept_game.mjs";
+import { tellWorker, TO_PAGE, TO_WORKER, why } from "./messages.mjs";
 import { Screen } from "./screen.mjs";
 import { manifestFile, words, writeWords } from "./words.mjs";
 
-const form = document.getElementById("line-form");
-const field = document.getElementById("line");
-const fieldLabel = form.querySelector("label");
-const continueButton = document.getElementById("continue");
-const ending = document.getElementById("ending");
-const status = document.getElementById("status");
-const newGame = document.getElementById("new-game");
-const openButton = document.getElementById("open");
-const fileInput = document.getElementById("open-file");
-const screen = new Screen(document.getElementById("output"), words);
-const encoder = new TextEncoder();
+/** @typedef {import("./kept_game.mjs").KeptGame} KeptGame */
+/** @typedef {import("./messages.mjs").ToPage} ToPage */
 
 const WON_LINE = "Chestito ti specheli igrata";
 /** How much of an opened file goes to the game at a time. */
 const FILE_PIECE = 1 << 20;
 
-// The game being played.
-let game = null;
+const encoder = new TextEncoder();
 
 /** A game: its worker, what was sent and written, and how it is kept. */
 class Game {
+  /** A new game, or the game `kept` going on.
+      @param {KeptGame | null} kept */
   constructor(kept) {
     this.worker = gameWorker();
     this.sent = 0;              // sends so far, numbered as the worker numbers them
-    this.typed = new Map();     // typed lines not yet echoed, by send number
+    /** Typed lines not yet echoed, by send number.  @type {Map<number, Uint8Array>} */
+    this.typed = new Map();
     this.answers = new ByteLog();
     this.recent = new Uint8Array(0);  // the last bytes written, for the ending
     this.keeper = new GameKeeper(kept);
     this.replaying = Boolean(kept);   // until the replayed game first waits
-    this.file = null;           // an opened file being fed: {file, at}
+    /** An opened file being fed, and how far.  @type {{file: File, at: number} | null} */
+    this.file = null;
     this.ended = false;
   }
 
   /** Sends bytes to the game: a typed line (echoed) or a piece of a file
-      (`slice`, the same bytes as a Blob, is what the saved answers keep). */
+      (`slice`, the same bytes as a Blob, is what the saved answers keep);
+      and keeps it (unless `keep` is false).  Returns false when keeping it
+      was refused (words.mjs names why: `keeper.refused`).
+      @param {Uint8Array} bytes  @param {boolean} echo
+      @param {{keep?: boolean, slice?: Uint8Array | Blob}} [how] */
   send(bytes, echo, { keep = true, slice = bytes } = {}) {
     if (echo) this.typed.set(this.sent, bytes);
     this.sent++;
     this.answers.append(slice);
-    this.worker.postMessage({ send: bytes, echo });
-    if (keep && !this.keeper.add(bytes, echo) && !status.querySelector('[data-note="keep"]').textContent) {
-      note("keep", words[this.keeper.refused]);
-    }
+    tellWorker(this.worker, { kind: TO_WORKER.SEND, bytes, echo });
+    return !keep || this.keeper.add(bytes, echo);
   }
 
-  written(bytes) {
-    screen.write(bytes);
+  /** @param {Uint8Array} bytes */
+  wrote(bytes) {
     this.recent = lastBytes(this.recent, bytes, 64);
   }
 
@@ -79,245 +75,8 @@ class Game {
   }
 }
 
-/** Writes the player's words into the page (the build wrote the English
-    ones), and links the manifest in the same language. */
-function useWords() {
-  document.documentElement.lang = words.lang;
-  writeWords(document, words);
-  const manifest = document.querySelector('link[rel="manifest"]');
-  if (manifest.getAttribute("href") !== manifestFile(words.lang)) manifest.href = manifestFile(words.lang);
-}
-
-/** Shows a status note of a kind ("resume", "playing", "file", "keep";
-    index.html has a place for each): a screen reader speaks only the note
-    that changed, and the progress of a file ("playing") not at all.  (A
-    place made to speak in the moment its text changes is spoken twice by
-    Orca in Firefox.) */
-function note(which, text) {
-  status.querySelector(`[data-note="${which}"]`).textContent = text;
-}
-
-function clearNotes() {
-  for (const piece of status.querySelectorAll("[data-note]")) piece.textContent = "";
-}
-
-function setState(state) {
-  document.body.dataset.state = state;
-}
-
-// What the game waits for ("name", "pause", "number"), as it last said.
-let awaited = null;
-// Whether the field keeps the focus through the next pause: after a line
-// typed into it, and in a game resumed as the page loads.
-let fieldKept = false;
-
-/** Shows the control for what the game waits for, and moves the focus to
-    it when that changed. */
-function showControlFor(what) {
-  const changed = what !== awaited;
-  awaited = what;
-  document.body.dataset.awaited = what ?? "";
-  const atPause = what === "pause";
-  fieldLabel.textContent = words.field[what] ?? words.field.pause;
-  field.inputMode = what === "number" ? "numeric" : "text";
-  if (atPause) bringBack(continueButton, () => { continueButton.hidden = false; });
-  // At a pause the field keeps the focus while the player is using it: a
-  // line half typed (as a console keeps what is typed), or a line typed
-  // and just sent; the focus goes on to Continue at the next pause, the
-  // field idle.  Moved at once, the focus would go before a screen reader
-  // has heard the last keys typed: Orca hears of them (a caret moving in
-  // the field) after the move, follows that caret back into the field, and
-  // then takes the next question's move to the field for no news: it
-  // names nothing, stays in browse mode, and takes the answer typed for
-  // its own keys.
-  const inField = document.activeElement === field;
-  const inUse = inField && (field.value !== "" || fieldKept);
-  if (atPause ? (changed || inField) && !inUse : changed) moveFocus(atPause ? continueButton : field);
-  if (!atPause) takeAway(continueButton, () => { continueButton.hidden = true; });
-}
-
-// A control goes when it is no longer in use; when the focus has just left
-// it, a moment later.  Taken away in the same moment as the focus moves,
-// its removal can reach a screen reader first: Orca then takes the focus
-// for lost and looks for it nearby, and finding it on the control the
-// focus moves to, never names that control nor leaves browse mode for a
-// field.
-const LEFT_BEHIND_MS = 500;
-let leftBehind = null;      // the control the focus last left
-const goings = new Map();   // the controls going, and their timers
-
-function moveFocus(control) {
-  if (document.activeElement !== control) leftBehind = document.activeElement;
-  control.focus();
-}
-
-/** Takes `control` away with `hide`: at once, or a moment later when the
-    focus has just left it. */
-function takeAway(control, hide) {
-  clearTimeout(goings.get(control));
-  if (control !== leftBehind) {
-    hide();
-    return;
-  }
-  leftBehind = null;
-  goings.set(control, setTimeout(hide, LEFT_BEHIND_MS));
-}
-
-/** Shows `control` again with `show`, calling off its going. */
-function bringBack(control, show) {
-  clearTimeout(goings.get(control));
-  show();
-}
-
-// The control in use, and the newest text above it, stay in sight (above
-// a phone's keyboard too).
-let scrollPending = false;
-function scrollToControl() {
-  if (scrollPending) return;
-  scrollPending = true;
-  requestAnimationFrame(() => {
-    scrollPending = false;
-    (awaited === "pause" ? continueButton : field).scrollIntoView({ block: "nearest" });
-  });
-}
-window.visualViewport?.addEventListener("resize", scrollToControl);
-
-function describe(code) {
-  if (code !== 0) return words.stopped(code);
-  return game.won() ? words.won : words.lost;
-}
-
-// Ends the page's game.  Only a game that ended (with a status) is
-// forgotten: one that could not run (offline before the page was ever kept
-// offline, say) is still kept for the next load.
-function finish(message, { ended = true } = {}) {
-  game.ended = true;
-  if (ended) game.keeper.forgetIfKept();
-  screen.read();
-  screen.flush();
-  // The ending says how a file's game went.
-  if (game.file) note("playing", "");
-  moveFocus(newGame);
-  takeAway(field, () => { field.disabled = true; });
-  takeAway(continueButton, () => { continueButton.hidden = true; });
-  awaited = null;
-  setState("ended");
-  ending.textContent = message;
-}
-
-// The game waits for a line: the next piece of an opened file, or the player.
-async function waiting(current, what) {
-  screen.read();
-  if (current.file && current.file.at < current.file.file.size) {
-    const { file, at } = current.file;
-    try {
-      const slice = file.slice(at, at + FILE_PIECE);
-      const piece = new Uint8Array(await slice.arrayBuffer());
-      if (current !== game || current.ended) return;
-      current.file.at += piece.length;
-      current.send(piece, false, { slice });
-    } catch (error) {
-      if (current !== game) return;
-      current.file = null;
-      note("playing", "");
-      note("file", words.fileFailed(file.name, error.message));
-      waiting(current, what);
-    }
-    return;
-  }
-  bringBack(field, () => { field.disabled = false; });
-  setState("waiting");
-  showControlFor(what);
-  current.keeper.waits(what);
-  if (current.file) {
-    note("playing", "");
-    note("file", words.fileRead(current.file.file.name));
-    current.file = null;
-  }
-  if (current.replaying) {
-    note("resume", words.resumed);
-    current.replaying = false;
-  }
-  screen.speak();
-  scrollToControl();
-}
-
-/** Starts a new game: replaying a kept game, or fed by an opened file. */
-function start({ kept = null, file = null } = {}) {
-  // The first game starts on the screen as the page came (its first
-  // output foretold); every later one on an empty screen.
-  if (game) {
-    game.stop();
-    screen.clear();
-  }
-  const current = new Game(kept);
-  game = current;
-  screen.quiet = Boolean(kept || file);
-  ending.textContent = "";
-  clearNotes();
-  field.value = "";
-  // While a file plays, the focus is on Open answers…, where a file dialog
-  // leaves it (and where a dropped file takes it): the field and Continue
-  // go until the file is read.
-  if (file) {
-    moveFocus(openButton);
-    takeAway(field, () => { field.disabled = true; });
-  } else {
-    bringBack(field, () => { field.disabled = false; });
-  }
-  takeAway(continueButton, () => { continueButton.hidden = true; });
-  awaited = null;
-  fieldKept = Boolean(kept);
-  setState("loading");
-  if (file) {
-    current.file = { file, at: 0 };
-    note("playing", words.playing(file.name));
-  } else {
-    // A new game asks for the name first: the field takes it at once.  A
-    // kept game gives the field the focus at once too, labelled for what
-    // the game waited for, before its replay is over, and keeps it through
-    // a pause: as a page loads, a screen reader reads it from where the
-    // focus is, unless that is a field (Orca's "say all on load"), and
-    // with the focus nowhere yet, it reads the kept game whole.
-    if (kept) moveFocus(field);
-    showControlFor(kept ? kept.awaited : "name");
-  }
-  current.worker.onmessage = ({ data }) => {
-    if (current !== game) return;
-    if (data.output) {
-      current.written(data.output);
-      scrollToControl();
-    } else if ("echo" in data) {
-      screen.echo(current.typed.get(data.echo) ?? new Uint8Array(0));
-      current.typed.delete(data.echo);
-    } else if (data.waiting) {
-      // A wait before every send has arrived (a replay, lines typed ahead)
-      // is over as soon as the next one does: the game does not wait for
-      // the player.
-      if (data.sends === current.sent) waiting(current, data.awaited ?? null);
-    } else if ("status" in data) {
-      if (current.replaying) {
-        // A kept game that ends as it is replayed is over: start afresh.
-        current.keeper.forgetIfKept();
-        start();
-        return;
-      }
-      finish(describe(data.status));
-    } else if (data.transcript) {
-      download("igra-transcript.txt", data.transcript);
-    } else if (data.failure) {
-      finish(words.couldNotRun(data.failure), { ended: false });
-    }
-  };
-  current.worker.onerror = (event) => {
-    event.preventDefault();
-    if (current === game) finish(words.couldNotRun(event.message ?? words.workerFailed), { ended: false });
-  };
-  if (kept) {
-    for (const { bytes, echo } of kept.sends) current.send(bytes, echo, { keep: false });
-  }
-}
-
+/** Saves `blob` as the file `name`, as a download.
+    @param {string} name  @param {Blob} blob */
 function download(name, blob) {
   const link = document.createElement("a");
   link.href = URL.createObjectURL(blob);
@@ -326,71 +85,237 @@ function download(name, blob) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
 }
 
-function open(file) {
-  if (file) start({ file });
-}
-
-/** Sends a typed line to the game, as Enter does on a console. */
-function sendLine(line) {
-  if (!game || game.ended || field.disabled) return;
-  fieldKept = line !== "";
-  setState("running");
-  game.send(encoder.encode(`${line}\n`), true);
-}
-
-form.addEventListener("submit", (event) => {
-  event.preventDefault();
-  const line = field.value;
-  field.value = "";
-  sendLine(line);
-});
-// Enter, Space or a tap: an empty line, and the focus stays for the next.
-continueButton.addEventListener("click", () => sendLine(""));
-// A character typed at a pause goes into the field, as a console takes any
-// line at a pause.
-continueButton.addEventListener("keydown", (event) => {
-  if (event.key.length === 1 && event.key !== " " && !event.ctrlKey && !event.metaKey && !event.altKey) {
-    field.focus();
+/** The page and the game it plays. */
+class Page {
+  constructor() {
+    const output = pageElement("output", HTMLElement);
+    // The text the page came with is the game's first output, foretold.
+    const foretold = encoder.encode(output.textContent ?? "");
+    this.screen = new Foretold(new Screen(output, words), foretold);
+    this.controls = new Controls(words, (line) => this.sendLine(line));
+    this.ending = pageElement("ending", HTMLElement);
+    this.status = pageElement("status", HTMLElement);
+    /** The game being played.  @type {Game | null} */
+    this.game = null;
   }
-});
 
-// A phone opens its keyboard only for a focus given inside a tap (Safari
-// on iOS), not for the one the page gives when the game's question
-// arrives: one tap on the game's text, as on the field, brings it up.  A
-// field that has the focus already must lose it first.
-document.getElementById("output").addEventListener("click", () => {
-  if (awaited === null || awaited === "pause" || field.disabled || document.getSelection()?.toString()) return;
-  if (document.activeElement === field) field.blur();
-  field.focus();
-});
+  /** Shows a status note of a kind ("resume", "playing", "file", "keep";
+      index.html has a place for each): a screen reader speaks only the note
+      that changed, and the progress of a file ("playing") not at all.  (A
+      place made to speak in the moment its text changes is spoken twice by
+      Orca in Firefox.)
+      @param {"resume" | "playing" | "file" | "keep"} which  @param {string} text */
+  note(which, text) {
+    const place = /** @type {HTMLElement} */ (this.status.querySelector(`[data-note="${which}"]`));
+    place.textContent = text;
+  }
 
-newGame.addEventListener("click", () => {
-  forgetKeptGame();
-  start();
-});
-openButton.addEventListener("click", () => fileInput.click());
-fileInput.addEventListener("change", () => {
-  open(fileInput.files[0]);
-  fileInput.value = "";
-});
-document.getElementById("save-answers").addEventListener("click", () =>
-  download("igra-answers.txt", game.answers.blob("text/plain")));
-// The worker keeps the game's output and answers with it.
-document.getElementById("save-transcript").addEventListener("click", () =>
-  game.worker.postMessage({ transcript: true }));
+  clearNotes() {
+    for (const piece of this.status.querySelectorAll("[data-note]")) piece.textContent = "";
+  }
 
-// A file dropped anywhere on the page is opened as answers.
-document.addEventListener("dragover", (event) => {
-  if (event.dataTransfer?.types.includes("Files")) event.preventDefault();
-});
-document.addEventListener("drop", (event) => {
-  const file = event.dataTransfer?.files[0];
-  if (!file) return;
-  event.preventDefault();
-  open(file);
-});
+  /** @param {"running" | "waiting" | "ended"} state */
+  setState(state) {
+    document.body.dataset.state = state;
+  }
 
+  /** Starts a new game: replaying a kept game, or fed by an opened file.
+      @param {{kept?: KeptGame | null, file?: File | null}} [how] */
+  start({ kept = null, file = null } = {}) {
+    this.game?.stop();
+    const current = new Game(kept);
+    this.game = current;
+    // The first game starts on the screen as the page came (its first
+    // output foretold); every later one on an empty screen.
+    this.screen.begins({ replayed: Boolean(kept || file) });
+    this.ending.textContent = "";
+    this.clearNotes();
+    this.controls.gameStarts({ kept, file });
+    this.setState("running");
+    if (file) {
+      current.file = { file, at: 0 };
+      this.note("playing", words.playing(file.name));
+    }
+    current.worker.onmessage = (/** @type {MessageEvent<ToPage>} */ event) => {
+      if (current === this.game) this.heard(current, event.data);
+    };
+    current.worker.onerror = (event) => {
+      event.preventDefault();
+      if (current === this.game) this.finish(current, words.couldNotRun(event.message ?? words.workerFailed), { ended: false });
+    };
+    if (kept) {
+      for (const { bytes, echo } of kept.sends) current.send(bytes, echo, { keep: false });
+    }
+  }
+
+  /** What the worker of the game being played says.
+      @param {Game} current  @param {ToPage} data */
+  heard(current, data) {
+    switch (data.kind) {
+      case TO_PAGE.OUTPUT:
+        this.screen.wrote(data.bytes);
+        current.wrote(data.bytes);
+        this.controls.scrollToControl();
+        break;
+      case TO_PAGE.READS_LINE:
+        this.screen.typed(current.typed.get(data.send) ?? new Uint8Array(0));
+        current.typed.delete(data.send);
+        break;
+      case TO_PAGE.WAITING:
+        // A wait before every send has arrived (a replay, lines typed ahead)
+        // is over as soon as the next one does: the game does not wait for
+        // the player.
+        if (data.sends === current.sent) this.waiting(current, data.awaited);
+        break;
+      case TO_PAGE.ENDED:
+        if (current.replaying) {
+          // A kept game that ends as it is replayed is over: start afresh.
+          current.keeper.forgetIfKept();
+          this.start();
+          return;
+        }
+        this.finish(current, this.describe(current, data.status));
+        break;
+      case TO_PAGE.TRANSCRIPT:
+        download("igra-transcript.txt", data.transcript);
+        break;
+      case TO_PAGE.FAILED:
+        this.finish(current, words.couldNotRun(data.why), { ended: false });
+        break;
+    }
+  }
+
+  /** How the game `current` ended with exit status `code`.
+      @param {Game} current  @param {number} code */
+  describe(current, code) {
+    if (code !== 0) return words.stopped(code);
+    return current.won() ? words.won : words.lost;
+  }
+
+  /** Ends the game `current`, saying `message`.  Only a game that ended
+      (with a status) is forgotten: one that could not run (offline before
+      the page was ever kept offline, say) is still kept for the next load.
+      @param {Game} current  @param {string} message  @param {{ended?: boolean}} [how] */
+  finish(current, message, { ended = true } = {}) {
+    current.ended = true;
+    if (ended) current.keeper.forgetIfKept();
+    this.screen.ended();
+    // The ending says how a file's game went.
+    if (current.file) this.note("playing", "");
+    this.controls.gameEnded();
+    this.setState("ended");
+    this.ending.textContent = message;
+  }
+
+  /** The game `current` waits for a line, for `what`: the next piece of an
+      opened file, or the player.
+      @param {Game} current  @param {string | null} what */
+  async waiting(current, what) {
+    if (current.file && current.file.at < current.file.file.size) {
+      const { file, at } = current.file;
+      try {
+        const slice = file.slice(at, at + FILE_PIECE);
+        const piece = new Uint8Array(await slice.arrayBuffer());
+        if (current !== this.game || current.ended) return;
+        current.file.at += piece.length;
+        this.send(current, piece, false, { slice });
+      } catch (error) {
+        if (current !== this.game) return;
+        current.file = null;
+        this.note("playing", "");
+        this.note("file", words.fileFailed(file.name, why(error)));
+        this.waiting(current, what);
+      }
+      return;
+    }
+    this.controls.waits(what);
+    this.setState("waiting");
+    current.keeper.waits(what);
+    if (current.file) {
+      this.note("playing", "");
+      this.note("file", words.fileRead(current.file.file.name));
+      current.file = null;
+    }
+    if (current.replaying) {
+      this.note("resume", words.resumed);
+      current.replaying = false;
+    }
+    this.screen.waits();
+    this.controls.scrollToControl();
+  }
+
+  /** Sends bytes to the game `current` (Game's send), and says once when
+      the game will no longer be kept.
+      @param {Game} current  @param {Uint8Array} bytes  @param {boolean} echo
+      @param {{slice?: Uint8Array | Blob}} [how] */
+  send(current, bytes, echo, how) {
+    const kept = current.send(bytes, echo, how);
+    const { refused } = current.keeper;
+    const place = /** @type {HTMLElement} */ (this.status.querySelector('[data-note="keep"]'));
+    if (!kept && refused && !place.textContent) this.note("keep", words[refused]);
+  }
+
+  /** Sends a typed line to the game, as Enter does on a console.
+      @param {string} line */
+  sendLine(line) {
+    const current = this.game;
+    if (!current || current.ended || !this.controls.takesLines()) return;
+    this.controls.lineSent(line);
+    this.setState("running");
+    this.send(current, encoder.encode(`${line}\n`), true);
+  }
+
+  /** Plays an opened (or dropped) file of answers, if there is one.
+      @param {File | null | undefined} file */
+  open(file) {
+    if (file) this.start({ file });
+  }
+
+  /** Listens to the buttons that start and save games, and to files
+      dropped on the page. */
+  listen() {
+    this.controls.newGame.addEventListener("click", () => {
+      forgetKeptGame();
+      this.start();
+    });
+    const fileInput = pageElement("open-file", HTMLInputElement);
+    this.controls.openButton.addEventListener("click", () => fileInput.click());
+    fileInput.addEventListener("change", () => {
+      this.open(fileInput.files?.[0]);
+      fileInput.value = "";
+    });
+    pageElement("save-answers", HTMLButtonElement).addEventListener("click", () => {
+      if (this.game) download("igra-answers.txt", this.game.answers.blob("text/plain"));
+    });
+    // The worker keeps the game's output and answers with it.
+    pageElement("save-transcript", HTMLButtonElement).addEventListener("click", () => {
+      if (this.game) tellWorker(this.game.worker, { kind: TO_WORKER.ASK_TRANSCRIPT });
+    });
+    // A file dropped anywhere on the page is opened as answers.
+    document.addEventListener("dragover", (event) => {
+      if (event.dataTransfer?.types.includes("Files")) event.preventDefault();
+    });
+    document.addEventListener("drop", (event) => {
+      const file = event.dataTransfer?.files[0];
+      if (!file) return;
+      event.preventDefault();
+      this.open(file);
+    });
+  }
+}
+
+/** Writes the player's words into the page (the build wrote the English
+    ones), and links the manifest in the same language. */
+function useWords() {
+  document.documentElement.lang = words.lang;
+  writeWords(document, words);
+  const manifest = /** @type {HTMLLinkElement} */ (document.querySelector('link[rel="manifest"]'));
+  if (manifest.getAttribute("href") !== manifestFile(words.lang)) manifest.href = manifestFile(words.lang);
+}
+
+const page = new Page();
+page.listen();
 useWords();
 // What shows only without scripts is no part of the page with them.
 document.querySelector("noscript")?.remove();
-start({ kept: keptGame() });
+page.start({ kept: keptGame() });

@@ -3,193 +3,143 @@
 // shows them, kept bounded as a terminal's scrollback is.  A line ends at
 // LF; a CR stays in the text but is not drawn.  Each run of a line (the
 // game's text between line ends, or one typed line) shows at most its
-// first and last RUN_END bytes, with a mark that says how much was left
-// out between them; at most LINE_LIMIT lines are kept, with a mark at the
-// top for the lines that went.  What is not shown is still in the game's
-// bytes and the saved transcript.
+// ends (run.mjs); at most LINE_LIMIT lines are kept, with a mark at the top
+// for the lines that went.  What is not shown is still in the game's bytes
+// and the saved transcript.
 //
 // Without a cut, the screen's text (textContent) is exactly the game's
 // bytes, decoded as UTF-8, with each typed line and its LF in place.
 //
+// The page tells the screen what the game does, a method for each event: a
+// game begins, the game wrote, it reads a line the player typed, it waits
+// for the player, it ended.  The screen draws and speaks in its own order.
+//
 // What a screen reader says: the screen is no live region itself; a live
 // region at its end (the news) holds its newest text.  Each piece of new
 // text (a line of what the game wrote since it last read) goes into the
-// news whole, once, when the game next reads (flush), and so is spoken
-// once; at the read after, the news moves out into the screen before it
-// (settle), where reading line by line finds every piece in order with
-// the typed lines.  A typed line never enters the news: the player has
-// just typed it.  While the screen is quiet (a kept game replayed, a file
-// fed), nothing enters the news; speak() ends that and puts there only
-// the line that the game waits at.
-//
-// The page's HTML may already hold what the game writes before its first
-// read (the build writes it there, web/build_prompt.mjs), so that the
-// prompt shows before the game has loaded: the screen starts with it, as
-// foretold, and checks every byte the game then writes against it; at the
-// first byte that differs, or a read before it is all written, the screen
-// shows what the game wrote instead.
-
-import { lastBytes } from "./byte_log.mjs";
+// news whole, once, when the game next waits or reads a typed line, and so
+// is spoken once; at the read after, the news moves out into the screen
+// before it, where reading line by line finds every piece in order with the
+// typed lines.  A typed line never enters the news: the player has just
+// typed it.  A replayed game (a kept game, a file fed) is quiet: nothing
+// enters the news until it first waits for the player, and then only the
+// line that it waits at.
+import { Run } from "./run.mjs";
 import { sumInWords, sumsIn } from "./sums.mjs";
+
+/** @typedef {import("./run.mjs").RunKind} RunKind */
+/** @typedef {import("./words.mjs").Words} Words */
 
 const LF = 10;
 const CR = 13;
 
-/** How many bytes of a run show at its start and at its end. */
-export const RUN_END = 1024;
 /** How many lines the screen keeps. */
 export const LINE_LIMIT = 2000;
 
-const decoder = new TextDecoder();
-
-// Where `byte` is in `bytes` from `from` on, or the length when it is not.
+/** Where `byte` is in `bytes` from `from` on, or the length when it is not.
+    @param {Uint8Array} bytes  @param {number} byte  @param {number} from */
 function find(bytes, byte, from) {
   const at = bytes.indexOf(byte, from);
   return at < 0 ? bytes.length : at;
 }
 
-// The length of `bytes` without a last UTF-8 sequence that it cuts short.
-function wholeCharacters(bytes) {
-  for (let back = 1; back <= Math.min(3, bytes.length); back++) {
-    const byte = bytes[bytes.length - back];
-    if ((byte & 0xc0) === 0x80) continue;  // a continuation byte: look further back
-    const length = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
-    return length > back ? bytes.length - back : bytes.length;
-  }
-  return bytes.length;
-}
-
-// Where the first whole UTF-8 sequence of `bytes` starts.
-function firstCharacter(bytes) {
-  let at = 0;
-  while (at < Math.min(3, bytes.length) && (bytes[at] & 0xc0) === 0x80) at++;
-  return at;
-}
-
-/** One run of a line: its first bytes, its last bytes and its length. */
-class Run {
-  /** A run shown in `node`: `shown(text)` gives the nodes that show a
-      text of it, `mark(count)` the mark of a cut. */
-  constructor(node, kind, shown, mark) {
-    this.node = node;
-    this.kind = kind;
-    this.shown = shown;
-    this.mark = mark;
-    this.head = new Uint8Array(RUN_END);
-    this.headLength = 0;
-    this.tail = new Uint8Array(0);  // the bytes after the head, at most RUN_END of the last
-    this.length = 0;
-    this.drawn = 0;  // the length it was last drawn at
-  }
-
-  add(bytes) {
-    const intoHead = Math.min(bytes.length, RUN_END - this.headLength);
-    this.head.set(bytes.subarray(0, intoHead), this.headLength);
-    this.headLength += intoHead;
-    this.length += bytes.length;
-    const rest = bytes.subarray(intoHead);
-    if (rest.length > 0) this.tail = lastBytes(this.tail, rest, RUN_END);
-  }
-
-  /** Shows the run in its node, unless it is shown as it is: a node that
-      did not change is not touched (a screen reader would say it again). */
-  draw() {
-    if (this.drawn === this.length) return;
-    this.drawn = this.length;
-    const head = this.head.subarray(0, this.headLength);
-    if (this.length <= this.headLength + this.tail.length) {
-      const whole = new Uint8Array(this.length);
-      whole.set(head);
-      whole.set(this.tail, head.length);
-      this.node.replaceChildren(...this.shown(decoder.decode(whole)));
-      return;
-    }
-    const shownHead = head.subarray(0, wholeCharacters(head));
-    const shownTail = this.tail.subarray(firstCharacter(this.tail));
-    const left = this.length - shownHead.length - shownTail.length;
-    this.node.replaceChildren(...this.shown(decoder.decode(shownHead)), this.mark(left),
-      ...this.shown(decoder.decode(shownTail)));
-  }
-}
-
-const encoder = new TextEncoder();
+/** The events of the game that the page tells a screen, a method each:
+    the Screen's own, and those of a filter in front of it (foretold.mjs).
+    @typedef {Pick<Screen, "begins" | "wrote" | "typed" | "waits" | "ended">} GameScreen */
 
 export class Screen {
-  /** Shows the game in `element`, its own marks in `words` (words.mjs);
-      the text `element` holds is the game's first output, foretold. */
+  // What a game has put on the screen (begins() sets it afresh):
+  /** The line being written.  @type {HTMLElement | null} */
+  line = null;
+  /** Its last run, while it grows.  @type {Run | null} */
+  run = null;
+  /** The lines kept.  @type {HTMLElement[]} */
+  lines = [];
+  /** The game's new lines, not yet in the news.  @type {HTMLElement[]} */
+  pending = [];
+  /** How many lines went from the top. */
+  dropped = 0;
+  /** The mark at the top that counts them.  @type {HTMLElement | null} */
+  topMark = null;
+  /** Whether nothing enters the news (a replayed game). */
+  quiet = false;
+
+  /** The screen in `element` (emptied), its own marks in `words`.
+      @param {HTMLElement} element  @param {Words} words */
   constructor(element, words) {
     this.element = element;
     this.words = words;
     this.news = document.createElement("span");
     this.news.setAttribute("aria-live", "polite");
-    const foretold = encoder.encode(element.textContent);
-    this.clear();
-    if (foretold.length === 0) return;
-    this.quiet = true;
-    this.show(foretold, "game");
-    this.quiet = false;
-    this.foretold = foretold;
+    this.begins();
   }
 
-  /** Empties the screen; it speaks (not quiet). */
-  clear() {
+  /** A game begins, on an empty screen.  A `replayed` game (a kept game,
+      or an opened file: its input given ahead) is quiet until it first
+      waits for the player.
+      @param {{replayed?: boolean}} [game] */
+  begins({ replayed = false } = {}) {
     this.news.replaceChildren();
     this.element.replaceChildren(this.news);
-    this.line = null;     // the line being written: a span
-    this.run = null;      // its last run, while it grows
-    this.lines = [];      // the line spans kept
-    this.pending = [];    // new lines, not yet in the news
-    this.dropped = 0;     // how many lines went from the top
+    this.line = null;
+    this.run = null;
+    this.lines = [];
+    this.pending = [];
+    this.dropped = 0;
     this.topMark = null;
-    this.quiet = false;
-    this.foretold = null; // the first output shown before the game wrote it
-    this.confirmed = 0;   // how much of it the game has written
+    this.quiet = replayed;
   }
 
-  /** Shows bytes the game wrote. */
-  write(bytes) {
-    if (this.foretold) bytes = this.confirm(bytes);
-    this.show(bytes, "game");
-  }
-
-  // Checks `bytes` against the foretold output; gives what is left to show.
-  confirm(bytes) {
-    const { foretold, confirmed } = this;
-    let same = 0;
-    while (same < bytes.length && confirmed + same < foretold.length &&
-           bytes[same] === foretold[confirmed + same]) same++;
-    this.confirmed += same;
-    if (this.confirmed === foretold.length) this.foretold = null;
-    else if (same < bytes.length) this.unforetell();
-    return bytes.subarray(same);
-  }
-
-  // Shows only what the game has written of the foretold output.
-  unforetell() {
-    const { foretold, confirmed, quiet } = this;
-    this.clear();
+  /** Shows text that the page showed before the game wrote it (the game's
+      first output, foretold: foretold.mjs); it is never spoken.
+      @param {Uint8Array} bytes */
+  shown(bytes) {
+    const { quiet } = this;
     this.quiet = true;
-    this.show(foretold.subarray(0, confirmed), "game");
+    this.layOut(bytes, "game");
     this.quiet = quiet;
   }
 
-  /** Shows a typed line (with its line end) where the game reads it: the
-      news so far goes out into the screen, and the line goes after it. */
-  echo(bytes) {
-    this.read();
+  /** The game wrote `bytes`.
+      @param {Uint8Array} bytes */
+  wrote(bytes) {
+    this.layOut(bytes, "game");
+  }
+
+  /** The game starts to read a line the player typed (`bytes`, with its
+      line end): the news so far goes out into the screen, and the line
+      goes after it.
+      @param {Uint8Array} bytes */
+  typed(bytes) {
     this.flush();
     this.settle();
-    this.show(bytes, "echo");
+    this.layOut(bytes, "echo");
     this.run = null;  // the next text is a run of its own
   }
 
-  /** The game reads: what was foretold and not written is not shown. */
-  read() {
-    if (this.foretold) this.unforetell();
-    this.foretold = null;
+  /** The game waits for the player: its new text goes into the news; in
+      a replayed game, the first time, only the line it waits at (and any
+      empty lines after it). */
+  waits() {
+    this.flush();
+    if (!this.quiet) return;
+    this.quiet = false;
+    const last = this.lines.findLast((line) => line.isConnected && line.textContent?.trim() !== "");
+    if (!last) return;
+    /** @type {ChildNode[]} */
+    const from = [];
+    for (let node = /** @type {ChildNode | null} */ (last); node && node !== this.news; node = node.nextSibling) {
+      from.push(node);
+    }
+    this.news.append(...from);
   }
 
-  /** Puts the new pieces into the news (the game reads), unless quiet. */
+  /** The game ended: its new text goes into the news, unless quiet. */
+  ended() {
+    this.flush();
+  }
+
+  // Puts the game's new lines into the news, unless quiet.
   flush() {
     this.run?.draw();
     this.run = null;  // a run in the news is never drawn again
@@ -200,25 +150,14 @@ export class Screen {
     this.pending = [];
   }
 
-  /** Ends being quiet: only the line the game waits at (and any empty
-      lines after it) goes into the news. */
-  speak() {
-    this.flush();
-    if (!this.quiet) return;
-    this.quiet = false;
-    const last = this.lines.findLast((line) => line.isConnected && line.textContent.trim() !== "");
-    if (!last) return;
-    const from = [];
-    for (let node = last; node && node !== this.news; node = node.nextSibling) from.push(node);
-    this.news.append(...from);
-  }
-
   // Moves the news out into the screen, before it.
   settle() {
     this.news.before(...this.news.childNodes);
   }
 
-  show(bytes, kind) {
+  /** Lays out bytes of `kind` in lines and runs.
+      @param {Uint8Array} bytes  @param {RunKind} kind */
+  layOut(bytes, kind) {
     let at = 0;
     let nextCr = find(bytes, CR, 0);
     let nextLf = find(bytes, LF, 0);
@@ -235,19 +174,22 @@ export class Screen {
     this.run?.draw();
   }
 
+  /** @param {Uint8Array} bytes  @param {RunKind} kind */
   grow(bytes, kind) {
     if (!this.run || this.run.kind !== kind) {
       this.run?.draw();
       const node = document.createElement("span");
       if (kind === "echo") node.className = "echo";
       this.currentLine(kind).append(node);
-      const shown = kind === "game" ? (text) => this.withSums(text) : (text) => [text];
+      const shown = kind === "game" ? (/** @type {string} */ text) => this.withSums(text)
+        : (/** @type {string} */ text) => [text];
       this.run = new Run(node, kind, shown, (count) => this.mark(this.words.bytesNotShown(count)));
     }
     this.run.add(bytes);
   }
 
-  // Ends the run being written with a piece of its own (a hidden CR).
+  /** Ends the run being written with a piece of its own (a hidden CR).
+      @param {string} text  @param {string} className  @param {RunKind} kind */
   endRun(text, className, kind) {
     this.run?.draw();
     this.run = null;
@@ -257,6 +199,7 @@ export class Screen {
     this.currentLine(kind).append(span);
   }
 
+  /** @param {RunKind} kind */
   endLine(kind) {
     this.run?.draw();
     this.run = null;
@@ -265,10 +208,11 @@ export class Screen {
     if (this.lines.length > LINE_LIMIT) this.dropTop(this.lines.length - LINE_LIMIT);
   }
 
-  // The line to write into.  The game's new text goes into lines of its
-  // own, outside the page until the next flush, even where it goes on with
-  // a line already shown; a typed line, and anything while quiet, goes
-  // straight into the screen.
+  /** The line to write into.  The game's new text goes into lines of its
+      own, outside the page until the next flush, even where it goes on with
+      a line already shown; a typed line, and anything while quiet, goes
+      straight into the screen.
+      @param {RunKind} kind */
   currentLine(kind) {
     const speaking = kind === "game" && !this.quiet;
     if (this.line && speaking && this.line.isConnected) this.line = null;
@@ -282,13 +226,15 @@ export class Screen {
     return this.line;
   }
 
-  // The game's text with each sum in it kept whole on one line, and said
-  // in words: the sum as written is hidden from screen readers, which read
-  // its words instead, from the style sheet (so that the screen's text
-  // stays the game's bytes), in an unseen place of their own beside it.
-  // (A sum kept whole with its words inside would be an object of its own
-  // to a screen reader, and each announced apart.)
+  /** The game's text with each sum in it kept whole on one line, and said
+      in words: the sum as written is hidden from screen readers, which read
+      its words instead, from the style sheet (so that the screen's text
+      stays the game's bytes), in an unseen place of their own beside it.
+      (A sum kept whole with its words inside would be an object of its own
+      to a screen reader, and each announced apart.)
+      @param {string} text */
   withSums(text) {
+    /** @type {(Node | string)[]} */
     const nodes = [];
     let at = 0;
     for (const [start, end] of sumsIn(text)) {
@@ -308,6 +254,8 @@ export class Screen {
     return nodes;
   }
 
+  /** A mark of the screen's own, in the page's language.
+      @param {string} text */
   mark(text) {
     const span = document.createElement("span");
     span.className = "cut";
@@ -316,6 +264,8 @@ export class Screen {
     return span;
   }
 
+  /** Removes the first `lines` lines, and counts them in the top mark.
+      @param {number} lines */
   dropTop(lines) {
     const gone = this.lines.splice(0, lines);
     for (const line of gone) line.remove();

@@ -22,8 +22,10 @@ const WORD = /[^\s]+/g;
 // What may end a phrase right after a sum ("2x+2x=y, ako ...").
 const PHRASE_END = /[,;:!?]+$/;
 
-/** Where the sums of `text` are: a list of [start, end) pairs, in order. */
+/** Where the sums of `text` are: a list of [start, end) pairs, in order.
+    @param {string} text */
 export function sumsIn(text) {
+  /** @type {[number, number][]} */
   const found = [];
   for (const match of text.matchAll(WORD)) {
     const word = match[0].replace(PHRASE_END, "");
@@ -34,7 +36,8 @@ export function sumsIn(text) {
 }
 
 /** A sum in words, as a voice says it: each sign and bracket by its name
-    in `words.signs`, the numbers and unknowns as written. */
+    in `words.signs`, the numbers and unknowns as written.
+    @param {string} sum  @param {{signs: Record<string, string>}} words */
 export function sumInWords(sum, words) {
   const parts = [];
   let number = "";

@@ -12,14 +12,23 @@
 // (tests/support/typed_games.py), never with the page itself.
 import path from "node:path";
 
-import { openBrowser, settled, top } from "./browser.mjs";
-import { chosenEngine } from "./engines.mjs";
-import {
-  controlFor, enterLines, focused, give, needs, pageKit, shownBefore, shownText, textOf, typedGame,
-} from "./page_kit.mjs";
+import { openBrowser, settled } from "./browser.mjs";
+import { able, chosenEngine } from "./engines.mjs";
+import { answersOf, controlFor, shownBefore, top, typedGame } from "./models.mjs";
+import { enterLines, focused, give, needs, pageKit, shownText, textOf } from "./page_kit.mjs";
 import { folded, forget, heard, listener, piecesOf, readAlong, said } from "./screen_reader.mjs";
+import { RUN_END } from "../page/run.mjs";
 import { sumsIn } from "../page/sums.mjs";
 import { manifestFile, word, WORDS } from "../page/words.mjs";
+
+/** @typedef {import("./engines.mjs").ContextOptions} ContextOptions */
+/** @typedef {import("./engines.mjs").Page} Page */
+/** @typedef {import("./models.mjs").Awaited} Awaited */
+/** @typedef {import("./models.mjs").TypedGame} TypedGame */
+/** @typedef {import("../page/words.mjs").Words} Words */
+/** A page's window where the keyboard's openings are counted
+    (countKeyboardOpenings).
+    @typedef {typeof globalThis & {keyboardOpenings: number, openingsInTaps: number}} Counting */
 
 const { name: engine, rest: args } = chosenEngine();
 const folder = path.resolve(args[0] ?? path.join(top, "build/web"));
@@ -30,20 +39,23 @@ const english = WORDS.en;
 const PHONE = { viewport: { width: 390, height: 844 }, touch: true };
 
 /** A new page in a new context, in English, with the virtual screen
-    reader listening. */
+    reader listening.
+    @param {ContextOptions} [options] */
 async function listening(options = {}) {
   const context = await browser.newContext({ language: "en-US", initScripts: [listener()], ...options });
   return openPage(browser, { context });
 }
 
-/** What the reader says when the focus comes to the control for `awaited`. */
+/** What the reader says when the focus comes to the control for `awaited`.
+    @param {Awaited} awaited  @param {Words} [words] */
 function controlPhrase(awaited, words = english) {
   return awaited === "pause" ? `button, ${words.continue}` : `textbox, ${words.field[awaited]}`;
 }
 
 /** The phrases the reader said since it was last emptied, apart: those of
     live regions (what the page announces) and the others (the control
-    that got the focus); and empties it. */
+    that got the focus); and empties it.
+    @param {Page} page */
 async function takeHeard(page) {
   const phrases = (await heard(page)).filter((phrase) => phrase !== "document");  // the reader's start
   await forget(page);
@@ -51,12 +63,14 @@ async function takeHeard(page) {
   return { live: live.map(said), controls: phrases.filter((phrase) => phrase === said(phrase)), phrases };
 }
 
-/** Waits until the page has drawn two more frames (a scroll is done in one). */
+/** Waits until the page has drawn two more frames (a scroll is done in one).
+    @param {Page} page */
 const nextFrames = (page) => page.evaluate(() =>
   new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 
 /** Every control in sight is a touch target of at least 44 by 44 CSS
-    pixels, within the screen's width. */
+    pixels, within the screen's width.
+    @param {Page} page  @param {string} what */
 async function touchTargets(page, what) {
   const boxes = await page.evaluate(() => [...document.querySelectorAll("button, input")]
     .filter((node) => node.checkVisibility()).map((node) => {
@@ -74,7 +88,8 @@ async function touchTargets(page, what) {
 /** A text as the virtual reader reads it from the page: without its sums,
     for it reads neither a sum as written (hidden from screen readers) nor
     a sum's words (given by the style sheet).  That a real one hears each
-    sum whole is orca_test.mjs's to check. */
+    sum whole is orca_test.mjs's to check.
+    @param {string} text */
 function withoutSums(text) {
   let rest = text;
   for (const [start, end] of sumsIn(text).reverse()) rest = rest.slice(0, start) + rest.slice(end);
@@ -82,15 +97,18 @@ function withoutSums(text) {
 }
 
 /** What reading a list of items gives, one after the other (where the
-    virtual reader makes two items of a line that a sum splits). */
+    virtual reader makes two items of a line that a sum splits).
+    @param {string[]} items */
 const readText = (items) => folded(items.join(" "));
 
 /** axe-core's rules at the name, a pause, a question and the end of a lost
-    game, in a context with `options`. */
+    game, in a context with `options`.
+    @param {ContextOptions} options */
 async function accessibleThroughGame(options) {
   const game = typedGame("lose-door");
   const { page, context } = await openPage(browser, { options: { language: "en-US", ...options } });
   const what = options.forcedColors ? "forced colours" : "axe-core";
+  /** @type {Record<number, string>} */
   const states = { 0: "at the name", 1: "at a pause", [game.awaited.indexOf("number")]: "at a question" };
   for (let i = 0; i < game.lines.length; i++) {
     if (states[i]) await accessible(page, `${what}: ${states[i]}`);
@@ -113,27 +131,33 @@ function countKeyboardOpenings() {
     setTimeout(() => { inTap = false; });
   }, { capture: true });
   const count = () => {
-    const field = document.getElementById("line");
-    window.keyboardOpenings = document.activeElement === field ? 1 : 0;
-    window.openingsInTaps = 0;
+    const counting = /** @type {Counting} */ (globalThis);
+    const field = /** @type {HTMLInputElement} */ (document.getElementById("line"));
+    counting.keyboardOpenings = document.activeElement === field ? 1 : 0;
+    counting.openingsInTaps = 0;
     field.addEventListener("focus", () => {
-      window.keyboardOpenings++;
-      if (inTap) window.openingsInTaps++;
+      counting.keyboardOpenings++;
+      if (inTap) counting.openingsInTaps++;
     });
   };
   if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", count);
   else count();
 }
 
+/** Checks that two lists are the same.
+    @param {string[]} got  @param {string[]} want  @param {string} what */
 const sameList = (got, want, what) => equal(JSON.stringify(got, null, 1), JSON.stringify(want, null, 1), what);
 
-/** A line a few lines into level 2 of a game. */
+/** A line a few lines into level 2 of a game.
+    @param {TypedGame} game */
 const inLevel2 = (game) => game.levels[1] + 5;
 
 /** What reading the screen line by line gives after line `count`: each run
     of the game's text and each typed line, folded, in order; the sums
-    are not read (see withoutSums). */
+    are not read (see withoutSums).
+    @param {TypedGame} game  @param {number} count */
 function readBefore(game, count) {
+  /** @type {string[]} */
   const runs = [];
   for (let i = 0; i <= count; i++) {
     runs.push(...piecesOf(withoutSums(game.chunks[i])));
@@ -147,6 +171,7 @@ const cases = {
     for (const ending of ["win", "lose-assassin", "lose-warlord"]) {
       const game = typedGame(ending);
       const { page, context } = await listening();
+      /** @type {{live: string[], controls: string[]}} */
       let spoken = { live: [], controls: [] };
       const take = async () => {
         const { live, controls } = await takeHeard(page);
@@ -183,13 +208,15 @@ const cases = {
   "by ear: a reload and an opened file speak one short note and the line the game waits at": needs(["initScripts"], async () => {
     const game = typedGame("win");
     // A pause in level 2, and a question (its line still open, no line end).
-    for (const [where, at] of [["in level 2", inLevel2(game)], ["at a question", game.questions[1]]]) {
+    /** @type {[string, number][]} */
+    const points = [["in level 2", inLevel2(game)], ["at a question", game.questions[1]]];
+    for (const [where, at] of points) {
       const { page, context } = await listening();
       await play(page, game, `reload ${where}`, { until: at });
       await page.reload();
       await settled(page);
       const resumed = await takeHeard(page);
-      const waitsAt = piecesOf(shownBefore(game, at)).at(-1);
+      const waitsAt = piecesOf(shownBefore(game, at)).at(-1) ?? "";
       sameList(resumed.live, [english.resumed, waitsAt], `reload ${where}: spoken`);
       // A resumed game gives the field the focus as the page loads, before
       // the virtual reader listens (a real one names it: orca_test.mjs).
@@ -199,9 +226,14 @@ const cases = {
       equal(readText(await readAlong(page, `region, ${english.screen}`, "form")), readText(readBefore(game, at)),
         `reload ${where}: the screen read line by line`);
 
-      const part = Buffer.from(game.lines.slice(0, at).map((line) => `${line}\n`).join(""));
+      // The file is given to the page's file field as its file dialog
+      // would, which leaves the focus on Open answers….
+      await page.evaluate(() => document.getElementById("open")?.focus());
+      await takeHeard(page);
+      const part = Buffer.from(answersOf(game.lines.slice(0, at)));
       await page.openFile("#open-file", "part.txt", part);
-      await page.waitFor(() => document.getElementById("status").textContent.includes("part.txt is read"));
+      await page.waitFor((note) => document.getElementById("status")?.textContent?.includes(note),
+        english.fileRead("part.txt"));
       await settled(page);
       const fed = await takeHeard(page);
       sameList(fed.live, [english.fileRead("part.txt"), waitsAt], `a file fed up to ${where}: spoken`);
@@ -211,17 +243,21 @@ const cases = {
   }),
 
   "by ear: a long line cut by the screen is spoken as shown, with its mark": needs(["initScripts"], async () => {
-    const hero = "Ђорђе".repeat(400);  // 4,000 bytes: more than the screen shows of a run
+    const hero = "Ђорђе".repeat(RUN_END / 2);  // 5 times RUN_END bytes: more than a run shows
     const game = typedGame("lose-door", { hero });
     const { page, context } = await listening();
     await takeHeard(page);
     await give(page, hero);
     await settled(page);
     const { live } = await takeHeard(page);
-    const line = await page.evaluate(() => [...document.querySelectorAll("#output .line")]
-      .find((node) => node.textContent.includes("e mnogo hubavo ime!")).textContent);
+    const [line, mark] = await page.evaluate(() => {
+      const cut = [...document.querySelectorAll("#output .line")]
+        .find((node) => node.textContent?.includes("e mnogo hubavo ime!"));
+      return [cut?.textContent ?? "", cut?.querySelector(".cut")?.textContent ?? ""];
+    });
     sameList(live, [folded(line)], "the cut line: spoken as shown");
-    check(live[0]?.includes("bytes not shown …]") && !live[0].includes("\ufffd"),
+    check(mark === english.bytesNotShown(Number(mark.replace(/\D/g, ""))) && live[0]?.includes(mark) &&
+      !live[0].includes("\ufffd"),
       `the cut line: with its mark and whole characters (${live[0]?.slice(0, 40)}…)`);
     equal(game.lines[0], hero, "the model's name");
     await context.close();
@@ -232,9 +268,10 @@ const cases = {
     // Each time the field takes the focus, a phone opens its keyboard.
     const context = await browser.newContext({ ...PHONE, language: "en-US", initScripts: [countKeyboardOpenings] });
     const { page } = await openPage(browser, { context });
-    const inSight = (selector) => page.evaluate((chosen) => {
-      const box = document.querySelector(chosen).getBoundingClientRect();
-      return box.top >= 0 && box.bottom <= window.visualViewport.height + 0.5;
+    const tap = able(page.tap, "touch");
+    const inSight = (/** @type {string} */ selector) => page.evaluate((chosen) => {
+      const box = document.querySelector(chosen)?.getBoundingClientRect();
+      return box !== undefined && box.top >= 0 && box.bottom <= (window.visualViewport?.height ?? innerHeight) + 0.5;
     }, selector);
     let taps = 0;
     let typed = 0;
@@ -244,10 +281,10 @@ const cases = {
       await nextFrames(page);
       check(await inSight(`#${control}`), `phone: the control in sight before line ${i + 1}`);
       if (control === "continue") {
-        await page.tap("#continue");
+        await tap("#continue");
         taps++;
       } else {
-        const mode = await page.evaluate(() => document.getElementById("line").getAttribute("inputmode"));
+        const mode = await page.evaluate(() => document.getElementById("line")?.getAttribute("inputmode") ?? "");
         equal(mode, game.awaited[i] === "number" ? "numeric" : "text", `phone: the keyboard before line ${i + 1}`);
         await page.type(game.lines[i]);
         await page.press("Enter");
@@ -257,12 +294,12 @@ const cases = {
     }
     await page.waitFor(() => document.body.dataset.state === "ended");
     equal(await shownText(page), shownBefore(game, game.lines.length), "phone: the whole game");
-    const openings = await page.evaluate(() => window.keyboardOpenings);
+    const openings = await page.evaluate(() => /** @type {Counting} */ (globalThis).keyboardOpenings);
     console.log(`      a won game on a phone: ${taps} taps on Continue, ${typed} lines typed, ` +
       `the keyboard opened ${openings} times`);
-    equal(openings, typed, "phone: the keyboard opens once for each typed line");
+    equal(String(openings), String(typed), "phone: the keyboard opens once for each typed line");
     await touchTargets(page, "phone at the end");
-    await page.tap("#new-game");
+    await tap("#new-game");
     await settled(page);
     equal(await shownText(page), game.chunks[0], "phone: New game by touch");
     await noSidewaysScroll(page, "phone after a game");
@@ -274,13 +311,13 @@ const cases = {
     await settled(page);
     await touchTargets(page, "phone at a pause");
     for (let i = 1; game.awaited[i] === "pause"; i++) {
-      await page.tap("#continue");
+      await tap("#continue");
       await settled(page);
     }
     await page.setViewport({ width: 390, height: 844 - 336 });
     await nextFrames(page);
     check(await inSight("#line"), "phone with its keyboard up: the field in sight");
-    check(await page.evaluate(() => [...document.querySelectorAll("#output .line")].at(-1).getBoundingClientRect().top >= 0),
+    check(await page.evaluate(() => ([...document.querySelectorAll("#output .line")].at(-1)?.getBoundingClientRect().top ?? -1) >= 0),
       "phone with its keyboard up: the question in sight");
     await context.close();
   }),
@@ -293,7 +330,7 @@ const cases = {
     const question = game.questions[0];
     await enterLines(page, game.lines.slice(0, question));
     equal(await focused(page), "line", "at the question: the field has the focus, given by the page");
-    const openings = () => page.evaluate(() => window.openingsInTaps);
+    const openings = () => page.evaluate(() => /** @type {Counting} */ (globalThis).openingsInTaps);
     // As Safari on iOS: the focus is the field's, but no keyboard came up.
     const before = await openings();
     await page.click("#output .line:last-child");
@@ -301,7 +338,7 @@ const cases = {
     check(await openings() === before + 1, "a tap on the question: the field takes the focus inside the tap");
     // The keyboard put away, and the focus elsewhere; a tap on another line
     // (a second tap on the same place would be a double tap, which selects).
-    await page.evaluate(() => document.activeElement.blur());
+    await page.evaluate(() => /** @type {HTMLElement} */ (document.activeElement).blur());
     await page.click("#output .line:first-child");
     equal(await focused(page), "line", "after a blur, a tap on the story: the field has the focus");
     check(await openings() === before + 2, "after a blur: the field takes the focus inside the tap");
@@ -335,14 +372,17 @@ const cases = {
     () => accessibleThroughGame({ forcedColors: "active" })),
 
   async "the page's words in the player's language: Bulgarian where the browser prefers it, else English"() {
-    for (const [language, words] of [["bg-BG", WORDS.bg], ["en-US", WORDS.en], ["de-DE", WORDS.en]]) {
-      const game = typedGame("lose-door", { hero: "Ђорђе".repeat(400) });
+    /** @type {[string, Words][]} */
+    const languages = [["bg-BG", WORDS.bg], ["en-US", WORDS.en], ["de-DE", WORDS.en]];
+    for (const [language, words] of languages) {
+      const game = typedGame("lose-door", { hero: "Ђорђе".repeat(RUN_END / 2) });
       const { page, context } = await openPage(browser, { options: { language } });
-      const attribute = (selector, name) => page.evaluate(([chosen, which]) =>
-        document.querySelector(chosen).getAttribute(which), [selector, name]);
+      const attribute = (/** @type {string} */ selector, /** @type {string} */ name) => page.evaluate(([chosen, which]) =>
+        document.querySelector(chosen)?.getAttribute(which) ?? "", [selector, name]);
       equal(await page.evaluate(() => document.documentElement.lang), words.lang, `${language}: the page's lang`);
       const named = await page.evaluate(() => [...document.querySelectorAll("[data-word]")]
-        .map((node) => [node.dataset.word, node.textContent, node.closest("[lang]").lang]));
+        .map((node) => [node.getAttribute("data-word") ?? "", node.textContent ?? "",
+          node.closest("[lang]")?.getAttribute("lang") ?? ""]));
       for (const [key, text, lang] of named) {
         equal(text, word(words, key), `${language}: the word ${key}`);
         equal(lang, words.lang, `${language}: the language of the word ${key}`);

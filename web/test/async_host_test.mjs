@@ -5,30 +5,27 @@
 // under node-run.mjs).  Both must write the same bytes and end with the
 // same status: an unwind or rewind that loses or overwrites anything shows
 // as a difference.  What the game says it reads each line for must be what
-// the transcript models say of the same game.
+// the transcript models say of the same game.  It needs no browser and no
+// npm package.
 //
 //   node web/test/async_host_test.mjs build/web/igra.wasm
 import fs from "node:fs";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 
 import { WasiHost } from "../wasi.mjs";
-import { typedGame } from "./page_kit.mjs";
+import { answersOf, exampleFiles, top, typedGame } from "./models.mjs";
 
-const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const module = await WebAssembly.compile(fs.readFileSync(process.argv[2] ?? "build/web/igra.wasm"));
+const module = await WebAssembly.compile(fs.readFileSync(process.argv[2] ?? path.join(top, "build/web/igra.wasm")));
 
-function writer(out) {
-  return (bytes) => {
-    out.push(Buffer.from(bytes));
-    return bytes.length;
-  };
-}
-
+/** Plays `input`: a line a read, each read a Promise settled later
+    (`waiting`), or every read at once from the whole input.
+    @param {Buffer} input  @param {boolean} waiting */
 async function run(input, waiting) {
   let at = 0;
+  /** @type {Buffer[]} */
   const out = [];
-  const awaited = [];  // what each line was read for
+  /** What each line was read for.  @type {(string | null)[]} */
+  const awaited = [];
   const host = new WasiHost({
     read(bytes, what) {
       if (at < input.length && (at === 0 || input[at - 1] === 10)) awaited.push(what);
@@ -42,21 +39,24 @@ async function run(input, waiting) {
       };
       return waiting ? new Promise((resolve) => setImmediate(() => resolve(fill()))) : fill();
     },
-    write: writer(out),
+    write(bytes) {
+      out.push(Buffer.from(bytes));
+      return bytes.length;
+    },
   });
   const instance = await WebAssembly.instantiate(module, host.imports);
   const status = waiting ? await host.startAsync(instance) : host.start(instance);
   return { status, output: Buffer.concat(out), awaited };
 }
 
-const examples = path.join(top, "examples");
-const win = fs.readFileSync(path.join(examples, "win.txt"));
+const examples = exampleFiles();
+const win = fs.readFileSync(path.join(top, "examples/win.txt"));
 const model = typedGame("win");
-// Lines of a game from the models, each ended by LF.
-const typed = (lines) => Buffer.from(lines.map((line) => `${line}\n`).join(""));
+/** Lines of a game from the models, each ended by LF.  @param {string[]} lines */
+const typed = (lines) => Buffer.from(answersOf(lines));
+/** @type {[string, Buffer][]} */
 const cases = [
-  ...fs.readdirSync(examples).filter((name) => name.endsWith(".txt"))
-    .map((name) => [name, fs.readFileSync(path.join(examples, name))]),
+  ...examples,
   // A name that makes the allocator grow memory while reads wait.
   ["a 3 MB name", Buffer.concat([Buffer.alloc(3_000_000, "N"), win.subarray(win.indexOf(10))])],
   ["letters at a question (106)", typed(typedGame("letters").lines)],

@@ -6,22 +6,26 @@ import { spawn } from "node:child_process";
 import { once } from "node:events";
 import path from "node:path";
 import readline from "node:readline";
-import { fileURLToPath } from "node:url";
 
-/** The top of the source tree. */
-export const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+import { top } from "./models.mjs";
+
+/** @typedef {import("./engines.mjs").Page} Page */
+/** @typedef {import("./engines.mjs").LaunchOptions} LaunchOptions */
+/** @typedef {import("./engines.mjs").EngineName} EngineName */
 
 /** Serves `folder` with web/serve.py on a free port of 127.0.0.1, under the
     site folder `under` when given.  Resolves to the server's `origin`, the
     page's address `url`, `stderr()` (what the server wrote there),
     `errors()` (the requests it answered with an HTTP error since it was
-    last asked, each a line) and `close()`, which stops it. */
+    last asked, each a line) and `close()`, which stops it.
+    @param {string} folder  @param {{under?: string}} [options] */
 export async function serve(folder, { under = "" } = {}) {
   const args = [path.join(top, "web/serve.py"), "--port", "0", "--under", under, folder];
   const server = spawn("python3", args, { stdio: ["ignore", "pipe", "pipe"] });
   let stderr = "";
   server.stderr.setEncoding("utf8").on("data", (text) => { stderr += text; });
-  const ended = new Promise((resolve) => server.once("exit", resolve));
+  /** @type {Promise<void>} */
+  const ended = new Promise((resolve) => server.once("exit", () => resolve()));
   // A test that stops half-way leaves no server behind.
   const stop = () => server.kill();
   process.once("exit", stop);
@@ -31,7 +35,9 @@ export async function serve(folder, { under = "" } = {}) {
     once(lines, "line"),
     ended.then(() => { throw new Error(`web/serve.py did not start: ${stderr}`); }),
   ]);
-  const url = line.match(/ on (http:\/\/\S+)$/)[1];
+  const url = String(line).match(/ on (http:\/\/\S+)$/)?.[1];
+  if (!url) throw new Error(`web/serve.py said where it serves in an unknown way: ${line}`);
+  /** @type {string[]} */
   let errors = [];
   lines.on("line", (answered) => errors.push(answered));
   return {
@@ -52,7 +58,8 @@ export async function serve(folder, { under = "" } = {}) {
 
 /** Serves `folder` and starts the engine `engine` (engines.mjs) with
     `options`; resolves to the server's `origin`, the `server`, the
-    `browser` and `close`, which ends both. */
+    `browser` and `close`, which ends both.
+    @param {string} folder  @param {EngineName} [engine]  @param {LaunchOptions} [options] */
 export async function openBrowser(folder, engine = "chromium", options = {}) {
   const server = await serve(folder);
   const { launch } = await import("./engines.mjs");
@@ -65,8 +72,9 @@ export async function openBrowser(folder, engine = "chromium", options = {}) {
 }
 
 /** Waits until the game waits for a line or has ended: in a page of
-    engines.mjs, or in Playwright's own (the benchmark's). */
+    engines.mjs, or in Playwright's own (the benchmark's).
+    @param {Page | import("playwright-core").Page} page */
 export async function settled(page) {
-  const until = () => ["waiting", "ended"].includes(document.body.dataset.state);
-  await (page.waitFor ? page.waitFor(until) : page.waitForFunction(until));
+  const until = () => ["waiting", "ended"].includes(document.body.dataset.state ?? "");
+  await ("waitFor" in page ? page.waitFor(until) : page.waitForFunction(until));
 }

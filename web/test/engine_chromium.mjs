@@ -7,10 +7,19 @@ import path from "node:path";
 
 import { pageLog, testPackage, watchEvents } from "./engines.mjs";
 
+/** @typedef {import("./engines.mjs").Browser} Browser */
+/** @typedef {import("./engines.mjs").Context} Context */
+/** @typedef {import("./engines.mjs").ContextOptions} ContextOptions */
+/** @typedef {import("./engines.mjs").LaunchOptions} LaunchOptions */
+/** @typedef {import("./engines.mjs").Page} Page */
+/** @typedef {import("playwright-core").BrowserContext} PlaywrightContext */
+
+/** @type {typeof import("playwright-core")} */
 const { chromium } = testPackage("playwright-core");
 
 /** Chromium's options for Playwright, from the options of engines.mjs's
-    launch.  The flags keep it off the network it would call. */
+    launch.  The flags keep it off the network it would call.
+    @param {LaunchOptions} [options] */
 function launchOptions({ headless = true, display, language = "en-US", args = [], env = {} } = {}) {
   return {
     executablePath: "/usr/bin/chromium",
@@ -23,10 +32,12 @@ function launchOptions({ headless = true, display, language = "en-US", args = []
 }
 
 /** Starts Chromium with the options of engines.mjs's launch: Playwright's
-    own Browser, for what only Chromium measures (the page's benchmark). */
+    own Browser, for what only Chromium measures (the page's benchmark).
+    @param {LaunchOptions} [options] */
 export const launchPlaywright = (options) => chromium.launch(launchOptions(options));
 
-/** Playwright's options of a context, from those of engines.mjs. */
+/** Playwright's options of a context, from those of engines.mjs.
+    @param {ContextOptions} options */
 function contextOptions({ viewport = { width: 1024, height: 768 }, language, touch, forcedColors, colorScheme }) {
   return {
     viewport,
@@ -37,14 +48,18 @@ function contextOptions({ viewport = { width: 1024, height: 768 }, language, tou
   };
 }
 
-/** A page of the interface in engines.mjs on Playwright's `page`. */
+/** A page of the interface in engines.mjs on Playwright's `page`.
+    @param {PlaywrightContext} context  @param {import("playwright-core").Page} page
+    @returns {Page} */
 function driverPage(context, page) {
   const log = watchEvents(page, pageLog());
   return {
     goto: (url) => page.goto(url),
     reload: () => page.reload(),
-    evaluate: (fn, arg) => page.evaluate(fn, arg),
-    waitFor: (fn, arg) => page.waitForFunction(fn, arg),
+    // The functions run in the page are Playwright's own kind, less its
+    // handles: the interface types them alike for every driver.
+    evaluate: (fn, arg) => page.evaluate(/** @type {any} */ (fn), arg),
+    waitFor: (fn, arg) => page.waitForFunction(/** @type {any} */ (fn), arg),
     type: (text) => page.keyboard.type(text),
     press: (key) => page.keyboard.press(key === " " ? "Space" : key),
     click: (selector) => page.click(selector),
@@ -70,7 +85,9 @@ function driverPage(context, page) {
 }
 
 /** A context of the interface on Playwright's `context`, with the routes
-    and init scripts of `options`; `closing` is done after it closes. */
+    and init scripts of `options`; `closing` is done after it closes.
+    @param {PlaywrightContext} context  @param {ContextOptions} [options]
+    @returns {Promise<Context>} */
 async function driverContext(context, { initScripts = [], routes = [] } = {}, closing = async () => {}) {
   for (const script of initScripts) {
     await context.addInitScript(typeof script === "string" ? { content: script } : script);
@@ -91,7 +108,8 @@ async function driverContext(context, { initScripts = [], routes = [] } = {}, cl
   };
 }
 
-/** Starts Chromium: a browser of the interface in engines.mjs. */
+/** Starts Chromium: a browser of the interface in engines.mjs.
+    @param {LaunchOptions} [options]  @returns {Promise<Browser>} */
 export async function launch(options = {}) {
   const browser = await chromium.launch(launchOptions(options));
   return {

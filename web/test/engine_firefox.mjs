@@ -11,11 +11,21 @@ import path from "node:path";
 
 import { chosenFile, pageLog, takeSaved, testPackage, watchEvents } from "./engines.mjs";
 
+/** @typedef {import("./engines.mjs").Browser} Browser */
+/** @typedef {import("./engines.mjs").Context} Context */
+/** @typedef {import("./engines.mjs").ContextOptions} ContextOptions */
+/** @typedef {import("./engines.mjs").LaunchOptions} LaunchOptions */
+/** @typedef {import("./engines.mjs").Page} Page */
+/** The folders a browser saves files into, and chooses them from.
+    @typedef {{downloads: string, files: string}} Folders */
+
+/** @type {typeof import("puppeteer-core").default} */
 const puppeteer = testPackage("puppeteer-core");
 
 /** Starts Firefox ESR with the options of engines.mjs's launch (and
     `userDataDir`, a profile folder to use): puppeteer-core's own Browser.
-    The one place that says how Firefox is started. */
+    The one place that says how Firefox is started.
+    @param {LaunchOptions & {userDataDir?: string}} [options] */
 export function launchFirefox({ headless = true, display, language = "en-US", args = [], prefs = {}, env = {},
   userDataDir } = {}) {
   return puppeteer.launch({
@@ -29,7 +39,8 @@ export function launchFirefox({ headless = true, display, language = "en-US", ar
   });
 }
 
-/** The preferences that save every download into `folder`, unasked. */
+/** The preferences that save every download into `folder`, unasked.
+    @param {string} folder */
 const savingInto = (folder) => ({
   "browser.download.folderList": 2,
   "browser.download.dir": folder,
@@ -41,20 +52,27 @@ const savingInto = (folder) => ({
 });
 
 /** A page of the interface in engines.mjs on puppeteer's `page`, which
-    saves into the folder `downloads` and chooses files in `files`. */
+    saves into the folder `downloads` and chooses files in `files`.
+    @param {import("puppeteer-core").Page} page  @param {Folders} folders  @returns {Page} */
 function driverPage(page, { downloads, files }) {
   const log = watchEvents(page, pageLog());
   return {
     goto: (url) => page.goto(url),
     reload: () => page.reload(),
-    evaluate: (fn, arg) => page.evaluate(fn, arg),
-    waitFor: (fn, arg) => page.waitForFunction(fn, { polling: 20 }, arg),
+    // The functions run in the page are puppeteer's own kind, less its
+    // handles: the interface types them alike for every driver.
+    evaluate: (fn, arg) => page.evaluate(/** @type {any} */ (fn), arg),
+    waitFor: (fn, arg) => page.waitForFunction(/** @type {any} */ (fn), { polling: 20 }, arg),
     type: (text) => page.keyboard.type(text),
     press: (key) => page.keyboard.press(key === " " ? "Space" : key),
     click: (selector) => page.click(selector),
     setViewport: (size) => page.setViewport(size),
     // The browser reads the file when the page does: it stays until the end.
-    openFile: async (selector, name, bytes) => (await page.$(selector)).uploadFile(chosenFile(files, name, bytes)),
+    openFile: async (selector, name, bytes) => {
+      const input = /** @type {import("puppeteer-core").ElementHandle<HTMLInputElement> | null} */ (await page.$(selector));
+      if (!input) throw new Error(`no ${selector} to choose a file in`);
+      await input.uploadFile(chosenFile(files, name, bytes));
+    },
     async download(selector) {
       await page.click(selector);
       return takeSaved(downloads, [".part"]);
@@ -65,7 +83,9 @@ function driverPage(page, { downloads, files }) {
   };
 }
 
-/** A context of the interface on puppeteer's browser `context`. */
+/** A context of the interface on puppeteer's browser `context`.
+    @param {import("puppeteer-core").BrowserContext} context  @param {Folders} folders
+    @param {ContextOptions} [options]  @returns {Context} */
 function driverContext(context, folders, { viewport = { width: 1024, height: 768 }, initScripts = [],
   routes = [] } = {}) {
   return {
@@ -94,19 +114,24 @@ function driverContext(context, folders, { viewport = { width: 1024, height: 768
   };
 }
 
-/** Starts Firefox: a browser of the interface in engines.mjs. */
+/** Starts Firefox: a browser of the interface in engines.mjs.
+    @param {LaunchOptions} [options]  @returns {Promise<Browser>} */
 export async function launch(options = {}) {
   const language = options.language ?? "en-US";
   const own = fs.mkdtempSync(path.join(os.tmpdir(), "igra-firefox-"));
   const folders = { downloads: path.join(own, "saved"), files: path.join(own, "chosen") };
   for (const folder of Object.values(folders)) fs.mkdirSync(folder);
-  const browsers = new Map();  // by language
+  /** The browsers, by language.  @type {Map<string, Promise<import("puppeteer-core").Browser>>} */
+  const browsers = new Map();
+  /** @param {string} wanted */
   const browserFor = (wanted) => {
-    if (!browsers.has(wanted)) {
-      browsers.set(wanted, launchFirefox({ ...options, language: wanted,
-        prefs: { ...savingInto(folders.downloads), ...options.prefs } }));
+    let browser = browsers.get(wanted);
+    if (!browser) {
+      browser = launchFirefox({ ...options, language: wanted,
+        prefs: { ...savingInto(folders.downloads), ...options.prefs } });
+      browsers.set(wanted, browser);
     }
-    return browsers.get(wanted);
+    return browser;
   };
   await browserFor(language);
   return {

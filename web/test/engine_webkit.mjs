@@ -19,9 +19,17 @@ import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 
-import { top } from "./browser.mjs";
 import { chosenFile, pageLog, takeSaved, testPackage } from "./engines.mjs";
+import { top } from "./models.mjs";
 
+/** @typedef {import("./engines.mjs").Browser} Browser */
+/** @typedef {import("./engines.mjs").Context} Context */
+/** @typedef {import("./engines.mjs").ContextOptions} ContextOptions */
+/** @typedef {import("./engines.mjs").LaunchOptions} LaunchOptions */
+/** A page, and how its driver gathers what its own listener holds.
+    @typedef {import("./engines.mjs").Page & {gather: () => Promise<void>}} Page */
+
+// selenium-webdriver comes without types: its objects are taken as they come.
 const { Builder, By, Key } = testPackage("selenium-webdriver");
 
 const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
@@ -34,24 +42,30 @@ const SMALL_CONTROLS = "* { min-width: 0; min-height: 0; padding: 0; margin: 0; 
 const KEYS = { Enter: Key.ENTER, Tab: Key.TAB, Escape: Key.ESCAPE, " ": " " };
 
 /** Listens, in a loaded page, for what goes wrong in it (uncaught errors
-    and rejections, console errors) and for what it asks for. */
+    and rejections, console errors) and for what it asks for, in
+    window.igraProblems and window.igraRequests. */
 function listenForProblems() {
-  if (window.igraProblems) return;
-  window.igraProblems = [];
-  window.igraRequests = [];
-  new PerformanceObserver((list) => window.igraRequests.push(...list.getEntries().map((entry) => entry.name)))
+  const listening = /** @type {typeof globalThis & {igraProblems?: string[], igraRequests?: string[]}} */ (globalThis);
+  if (listening.igraProblems) return;
+  /** @type {string[]} */
+  const problems = [];
+  /** @type {string[]} */
+  const requests = [];
+  Object.assign(listening, { igraProblems: problems, igraRequests: requests });
+  new PerformanceObserver((list) => requests.push(...list.getEntries().map((entry) => entry.name)))
     .observe({ type: "resource", buffered: true });
-  addEventListener("error", (event) => window.igraProblems.push(`page error: ${event.message}`));
+  addEventListener("error", (event) => problems.push(`page error: ${event.message}`));
   addEventListener("unhandledrejection", (event) =>
-    window.igraProblems.push(`page error: ${event.reason?.message ?? event.reason}`));
+    problems.push(`page error: ${event.reason?.message ?? event.reason}`));
   const error = console.error;
   console.error = (...args) => {
-    window.igraProblems.push(`console: ${args.join(" ")}`);
+    problems.push(`console: ${args.join(" ")}`);
     error.apply(console, args);
   };
 }
 
-/** The locale for a language ("bg-BG": bg_BG.UTF-8), compiled once. */
+/** The locale for a language ("bg-BG": bg_BG.UTF-8), compiled once.
+    @param {string} language  @returns {Promise<string>} */
 function localeFor(language) {
   const name = `${language.replace("-", "_")}.UTF-8`;
   if (!fs.existsSync(path.join(LOCALES, name))) {
@@ -63,17 +77,19 @@ function localeFor(language) {
   return Promise.resolve(name);
 }
 
-/** A free port of 127.0.0.1. */
+/** A free port of 127.0.0.1.
+    @returns {Promise<number>} */
 function freePort() {
   const server = net.createServer().listen(0, "127.0.0.1");
   return new Promise((resolve) => server.on("listening", () => {
-    const { port } = server.address();
+    const { port } = /** @type {import("node:net").AddressInfo} */ (server.address());
     server.close(() => resolve(port));
   }));
 }
 
 /** Starts WebKitWebDriver for `language` in its own home folder: its
-    `url`, `home` and `close`. */
+    `url`, `home` and `close`.
+    @param {LaunchOptions & {language: string}} options */
 async function startDriver({ language, display, env }) {
   const home = fs.mkdtempSync(path.join(os.tmpdir(), "igra-webkit-"));
   fs.mkdirSync(path.join(home, ".config/gtk-3.0"), { recursive: true });
@@ -90,7 +106,7 @@ async function startDriver({ language, display, env }) {
   process.once("exit", stop);
   for (let tries = 0; ; tries++) {
     const answered = await new Promise((resolve) => {
-      net.connect(port, "127.0.0.1").on("connect", function () { this.end(); resolve(true); })
+      const socket = net.connect(port, "127.0.0.1").on("connect", () => { socket.end(); resolve(true); })
         .on("error", () => resolve(false));
     });
     if (answered) break;
@@ -109,7 +125,22 @@ async function startDriver({ language, display, env }) {
   };
 }
 
-/** A page of the interface in engines.mjs: the tab `handle` of `session`. */
+/**
+ * A MiniBrowser's WebDriver session: the driver, its tabs and its pages.
+ * @typedef {object} Session
+ * @property {any} driver  selenium's WebDriver
+ * @property {string | null} current  the tab WebDriver's commands go to
+ * @property {string | null} free  an empty tab for the next page
+ * @property {Set<string>} tabs  the tabs of open pages
+ * @property {Set<Page>} pages
+ * @property {boolean} closed
+ * @property {(size: {width: number, height: number}) => Promise<void>} setViewport
+ *   makes the window's page `width` by `height` CSS pixels
+ */
+
+/** A page of the interface in engines.mjs: the tab `handle` of `session`,
+    in the home folder `home` of its driver.
+    @param {Session} session  @param {string} handle  @param {string} home  @returns {Page} */
 function driverPage(session, handle, home) {
   const { driver } = session;
   const files = path.join(home, ".chosen");
@@ -128,9 +159,10 @@ function driverPage(session, handle, home) {
     for (const url of requests) log.asked(url);
   };
   const loaded = async () => (await at()).executeScript(`(${listenForProblems})()`);
+  /** @type {Page["evaluate"]} */
   const evaluate = async (fn, arg) => (await at()).executeScript(
     typeof fn === "string" ? fn : `return (${fn}).apply(null, arguments)`, arg);
-  const element = async (selector) => (await at()).findElement(By.css(selector));
+  const element = async (/** @type {string} */ selector) => (await at()).findElement(By.css(selector));
   return {
     async goto(url) {
       await gather().catch(() => {});
@@ -150,7 +182,7 @@ function driverPage(session, handle, home) {
       }
     },
     type: async (text) => (await at()).actions().sendKeys(text).perform(),
-    press: async (key) => (await at()).actions().sendKeys(KEYS[key] ?? key).perform(),
+    press: async (key) => (await at()).actions().sendKeys(KEYS[key]).perform(),
     click: async (selector) => (await element(selector)).click(),
     setViewport: (size) => session.setViewport(size),
     // The browser reads the file when the page does: it stays until the end.
@@ -185,7 +217,9 @@ function driverPage(session, handle, home) {
 }
 
 /** A context of the interface: a MiniBrowser of a WebKitWebDriver started
-    with `options` (those of launch). */
+    with `options` (those of launch).
+    @param {LaunchOptions & {language: string}} options  @param {ContextOptions} settings
+    @returns {Promise<Context>} */
 async function driverContext(options, { viewport = { width: 1024, height: 768 }, initScripts = [], routes = [] }) {
   if (initScripts.length > 0 || routes.length > 0) throw new Error("WebKit's driver takes no init scripts or routes");
   const driverAt = await startDriver(options);
@@ -193,14 +227,16 @@ async function driverContext(options, { viewport = { width: 1024, height: 768 },
     browserName: "MiniBrowser",
     "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
   }).build();
+  /** @type {string} */
   const first = await driver.getWindowHandle();
+  /** @type {Session} */
   const session = {
     driver,
-    current: first,  // the tab WebDriver's commands go to
-    free: first,     // an empty tab for the next page
-    tabs: new Set(),   // the tabs of open pages
+    current: first,
+    free: first,
+    tabs: new Set(),
     pages: new Set(),
-    /** Makes the window's page `width` by `height` CSS pixels. */
+    closed: false,
     async setViewport({ width, height }) {
       const size = async () => driver.executeScript("return [innerWidth, innerHeight]");
       await driver.manage().window().setRect({ width, height });
@@ -210,7 +246,7 @@ async function driverContext(options, { viewport = { width: 1024, height: 768 },
       }
     },
   };
-  await session.setViewport(viewport);
+  if (viewport) await session.setViewport(viewport);
   return {
     async newPage() {
       let handle = session.free;
@@ -218,7 +254,7 @@ async function driverContext(options, { viewport = { width: 1024, height: 768 },
       if (handle === null) {
         if (session.current === null) await driver.switchTo().window([...session.tabs][0]);
         await driver.switchTo().newWindow("tab");
-        handle = await driver.getWindowHandle();
+        handle = /** @type {string} */ (await driver.getWindowHandle());
         session.current = handle;
       }
       session.tabs.add(handle);
@@ -237,7 +273,8 @@ async function driverContext(options, { viewport = { width: 1024, height: 768 },
   };
 }
 
-/** Starts WebKit: a browser of the interface in engines.mjs. */
+/** Starts WebKit: a browser of the interface in engines.mjs.
+    @param {LaunchOptions} [options]  @returns {Promise<Browser>} */
 export async function launch(options = {}) {
   if (!(options.display ?? process.env.DISPLAY)) throw new Error("WebKit's MiniBrowser needs an X display: run under xvfb-run");
   const language = options.language ?? "en-US";

@@ -17,9 +17,12 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { openBrowser, serve, settled, top } from "./browser.mjs";
-import { chosenEngine } from "./engines.mjs";
-import { needs, pageKit, shownBefore, shownText, typedGame } from "./page_kit.mjs";
+import { openBrowser, serve, settled } from "./browser.mjs";
+import { able, chosenEngine } from "./engines.mjs";
+import { shownBefore, top, typedGame } from "./models.mjs";
+import { needs, pageKit, shownText } from "./page_kit.mjs";
+
+/** @typedef {import("./engines.mjs").Page} Page */
 
 const { name: engine, rest: args } = chosenEngine();
 const folder = path.resolve(args[0] ?? path.join(top, "build/web"));
@@ -28,10 +31,12 @@ const { origin, server: mainServer, browser, close } = await openBrowser(folder,
 // Every server of these tests listens on 127.0.0.1, each on its own port.
 const { check, equal, openPage, play, run } = pageKit("http://127.0.0.1:", engine, mainServer);
 
-/** What to remove when the test ends, however its cases end. */
+/** What to remove when the test ends, however its cases end.
+    @type {(() => void | Promise<void>)[]} */
 const leftovers = [];
 
-/** A new empty folder in the system's temporary folder. */
+/** A new empty folder in the system's temporary folder.
+    @param {string} prefix */
 function tempFolder(prefix) {
   const made = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
   leftovers.push(() => fs.rmSync(made, { recursive: true, force: true }));
@@ -40,44 +45,51 @@ function tempFolder(prefix) {
 
 /** A browser on a profile that is not incognito, closed at the end. */
 async function profile() {
-  const context = await browser.newProfile();
+  const context = await able(browser.newProfile, "installability")();
   leftovers.push(context.close);
   return context;
 }
 
-/** Waits until the page's service worker is installed and activated. */
+/** Waits until the page's service worker is installed and activated.
+    @param {Page} page */
 async function activated(page) {
   await page.evaluate(async () => {
-    const { active } = await navigator.serviceWorker.ready;
+    const active = /** @type {ServiceWorker} */ ((await navigator.serviceWorker.ready).active);
     if (active.state === "activated") return;
-    await new Promise((resolve) => {
+    /** @type {Promise<void>} */
+    const activating = new Promise((resolve) => {
       active.addEventListener("statechange", () => { if (active.state === "activated") resolve(); });
     });
+    await activating;
   });
 }
 
-/** Whether the page was loaded through the service worker. */
+/** Whether the page was loaded through the service worker.
+    @param {Page} page */
 const controlled = (page) => page.evaluate(() => navigator.serviceWorker.controller !== null);
 
 /** Waits for the update check that a visit makes to end: a new build's
-    service worker, if any, has then installed or failed to. */
+    service worker, if any, has then installed or failed to.
+    @param {Page} page */
 async function updateChecked(page) {
   await page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
+    const registration = /** @type {ServiceWorkerRegistration} */ (await navigator.serviceWorker.getRegistration());
     const pause = () => new Promise((resolve) => setTimeout(resolve, 50));
     for (let i = 0; i < 40 && !registration.installing && !registration.waiting; i++) await pause();
     while (registration.installing) await pause();
   });
 }
 
-/** The version the build script wrote into the service worker of `where`. */
+/** The version the build script wrote into the service worker of `where`.
+    @param {string} where */
 function versionOf(where) {
-  return fs.readFileSync(path.join(where, "service-worker.js"), "utf8").match(/"version":"(\w+)"/)[1];
+  return fs.readFileSync(path.join(where, "service-worker.js"), "utf8").match(/"version":"(\w+)"/)?.[1] ?? "";
 }
 
 /** The types that browsers require of the page's kinds of file (module
     scripts and service workers, style sheets under nosniff, streamed
-    WebAssembly, the manifest, images). */
+    WebAssembly, the manifest, images).
+    @type {Record<string, string>} */
 const REQUIRED_TYPES = {
   ".html": "text/html",
   ".css": "text/css",
@@ -113,19 +125,21 @@ const cases = {
     const { page } = await openPage(browser, { context, url: `${origin}/` });
     await activated(page);
     await page.reload();
-    for (const error of await page.installability()) check(false, `installability: ${error}`);
+    for (const error of await able(page.installability, "installability")()) check(false, `installability: ${error}`);
     const sub = await serve(folder, { under: "games/igra" });
     const inSub = await openPage(browser, { context, url: sub.url });
     await activated(inSub.page);
     await inSub.page.reload();
-    for (const error of await inSub.page.installability()) check(false, `sub-folder installability: ${error}`);
+    for (const error of await able(inSub.page.installability, "installability")()) {
+      check(false, `sub-folder installability: ${error}`);
+    }
     await sub.close();
     // The browser's frame takes the page's own background, light and dark.
     const manifest = await (await fetch(`${origin}/manifest.webmanifest`)).json();
-    for (const colorScheme of ["light", "dark"]) {
+    for (const colorScheme of /** @type {const} */ (["light", "dark"])) {
       const { page: seen, context: scheme } = await openPage(browser, { options: { colorScheme }, url: `${origin}/` });
       const [background, theme] = await seen.evaluate(() => {
-        const meta = [...document.querySelectorAll('meta[name="theme-color"]')]
+        const meta = [.../** @type {NodeListOf<HTMLMetaElement>} */ (document.querySelectorAll('meta[name="theme-color"]'))]
           .filter((node) => matchMedia(node.media).matches);
         const probe = document.createElement("i");
         probe.style.color = meta.length === 1 ? meta[0].content : "transparent";
@@ -138,21 +152,23 @@ const cases = {
       equal(theme, background, `the ${colorScheme} theme colour is the page's background`);
       if (colorScheme === "light") {
         for (const key of ["theme_color", "background_color"]) {
-          const rgb = manifest[key].match(/^#(..)(..)(..)$/).slice(1).map((hex) => parseInt(hex, 16));
+          const rgb = String(manifest[key]).match(/^#(..)(..)(..)$/)?.slice(1).map((hex) => parseInt(hex, 16)) ?? [];
           equal(`rgb(${rgb.join(", ")})`, background, `the manifest's ${key} is the light background`);
         }
       }
     }
     // A maskable icon's drawing must stay in the middle circle of 80 % of
     // its width, which every mask shows; outside it only the background.
-    for (const icon of manifest.icons.filter((entry) => entry.purpose === "maskable")) {
+    /** @type {{src: string, sizes: string, purpose?: string}[]} */
+    const icons = manifest.icons;
+    for (const icon of icons.filter((entry) => entry.purpose === "maskable")) {
       const outcome = await page.evaluate(async (src) => {
         const bitmap = await createImageBitmap(await (await fetch(src)).blob());
         const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-        const drawing = canvas.getContext("2d");
+        const drawing = /** @type {OffscreenCanvasRenderingContext2D} */ (canvas.getContext("2d"));
         drawing.drawImage(bitmap, 0, 0);
         const { data, width, height } = drawing.getImageData(0, 0, bitmap.width, bitmap.height);
-        const at = (x, y) => data.slice(4 * (y * width + x), 4 * (y * width + x) + 4).join(",");
+        const at = (/** @type {number} */ x, /** @type {number} */ y) => data.slice(4 * (y * width + x), 4 * (y * width + x) + 4).join(",");
         const corner = at(0, 0);
         let outside = 0;
         let drawn = 0;
@@ -202,12 +218,12 @@ const cases = {
     const context = await browser.newContext();
     // The build a page was loaded from, as its document and its style sheet
     // say, and the build of the style sheet it would load now.
-    const builds = (page) => page.evaluate(async () => [
-      document.querySelector('meta[name="test-build"]')?.content ?? "1",
+    const builds = (/** @type {Page} */ page) => page.evaluate(async () => [
+      document.querySelector('meta[name="test-build"]')?.getAttribute("content") ?? "1",
       getComputedStyle(document.documentElement).getPropertyValue("--test-build").trim() || "1",
       (await (await fetch("style.css")).text()).includes("--test-build: 2") ? "2" : "1",
     ]);
-    const visit = async (what) => {
+    const visit = async (/** @type {string} */ what) => {
       const { page } = await openPage(browser, { context, url: server.url });
       const [document, style, again] = await builds(page);
       equal(`${style} ${again}`, `${document} ${document}`,
@@ -249,7 +265,7 @@ const cases = {
       equal(await visit(what), "1", `${what}: the old build`);
     }
     check(await stays.evaluate(async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
+      const registration = /** @type {ServiceWorkerRegistration} */ (await navigator.serviceWorker.getRegistration());
       const pause = () => new Promise((resolve) => setTimeout(resolve, 50));
       for (let i = 0; i < 200 && !registration.waiting; i++) await pause();
       return registration.waiting !== null;
@@ -258,7 +274,7 @@ const cases = {
     await stays.close();
     const seen = [];
     for (let i = 1; i <= 6 && seen.at(-1) !== "2"; i++) seen.push(await visit(`uploaded, visit ${i}`));
-    equal(seen.at(-1), "2", `the new build is in force after ${seen.length} visits (${seen.join(", ")})`);
+    equal(seen.at(-1) ?? "", "2", `the new build is in force after ${seen.length} visits (${seen.join(", ")})`);
 
     const { page } = await openPage(browser, { context, url: server.url });
     const kept = await page.evaluate(() => caches.keys());
@@ -271,8 +287,9 @@ const cases = {
   async "from a sub-folder of a site: every request stays in it, offline too"() {
     const server = await serve(folder, { under: "games/igra" });
     const context = await browser.newContext();
+    /** @type {string[]} */
     const outside = [];
-    const notInside = async (page) => {
+    const notInside = async (/** @type {Page} */ page) => {
       outside.push(...(await page.requests()).filter((url) => !url.startsWith(server.url)));
     };
     const first = await openPage(browser, { context, url: server.url });
@@ -286,7 +303,7 @@ const cases = {
     await first.page.close();
     const { page } = await openPage(browser, { context, url: server.url });
     const app = await page.evaluate(async () => {
-      const link = document.querySelector('link[rel="manifest"]').href;
+      const link = /** @type {HTMLLinkElement} */ (document.querySelector('link[rel="manifest"]')).href;
       const manifest = await (await fetch(link)).json();
       return ["start_url", "scope", "id"].map((key) => new URL(manifest[key], link).href);
     });
@@ -309,7 +326,7 @@ const cases = {
       const type = response.headers.get("Content-Type") ?? "";
       check(response.status === 200 && want && type.split(";")[0] === want,
         `${name}: HTTP ${response.status}, ${type} (a browser needs ${want ?? "a known type"})`);
-      equal(response.headers.get("X-Content-Type-Options"), "nosniff", `${name}: no sniffing`);
+      equal(response.headers.get("X-Content-Type-Options") ?? "", "nosniff", `${name}: no sniffing`);
       await response.arrayBuffer();
     }
     const redirect = await fetch(server.url.replace(/\/$/, ""), { redirect: "manual" });
@@ -323,6 +340,7 @@ const cases = {
     const names = ["page/index.html", "page/sub/a.css", "page/notes.txt", "page/.hidden.css", "secret.css"];
     for (const name of names) fs.writeFileSync(path.join(site, name), "x");
     const other = await serve(path.join(site, "page"));
+    /** @type {Record<string, number>} */
     const statuses = {};
     for (const name of ["", "sub/a.css", "sub/", "sub", "notes.txt", ".hidden.css", "%2e%2e/secret.css",
       "sub/%2e%2e/%2e%2e/secret.css", "index.html/", "no.css", "a%00.css", "%ff.css"]) {

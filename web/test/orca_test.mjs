@@ -20,18 +20,27 @@
 // voice's log, each program's output) and prints where it is.
 import path from "node:path";
 
-import { openBrowser, top } from "./browser.mjs";
+import { openBrowser } from "./browser.mjs";
 import { chosenEngine } from "./engines.mjs";
+import { answersOf, controlFor, shownBefore, top, typedGame, writtenBefore } from "./models.mjs";
 import { startDesktop } from "./orca/desktop.mjs";
-import { controlFor, pageKit, shownBefore, typedGame, writtenBefore } from "./page_kit.mjs";
+import { pageKit, shownText } from "./page_kit.mjs";
 import { piecesOf } from "./screen_reader.mjs";
 import { sumsIn } from "../page/sums.mjs";
 import { WORDS } from "../page/words.mjs";
 
+/** @typedef {import("./engines.mjs").LaunchOptions} LaunchOptions */
+/** @typedef {import("./engines.mjs").Page} Page */
+/** @typedef {import("./models.mjs").TypedGame} TypedGame */
+/** What was heard: what the page said (and whether it was cut off),
+    Orca's own words, and all.
+    @typedef {{page: {said: string, cut: boolean}[], own: string[], all: string[]}} Heard */
+
 const english = WORDS.en;
 
 /** What each browser needs to speak to a screen reader: Chromium builds
-    its accessibility tree only when asked to or when it sees one. */
+    its accessibility tree only when asked to or when it sees one.
+    @type {Record<string, LaunchOptions>} */
 const HEARD_IN = {
   chromium: { args: ["--force-renderer-accessibility", "--window-position=0,0", "--window-size=1200,900"] },
   firefox: { env: { GNOME_ACCESSIBILITY: "1" } },
@@ -62,11 +71,12 @@ const ORCAS_OWN = [
   /^(Loading\. +Please wait\.|Finished loading .*|Page has .*)$/,
   /^(return|left shift|space|F5)$/,
 ];
-const isOrcasOwn = (said) => ORCAS_OWN.some((pattern) => pattern.test(said));
+const isOrcasOwn = (/** @type {string} */ said) => ORCAS_OWN.some((pattern) => pattern.test(said));
 
 /** A text as a voice says it, for comparing: letters and digits only, the
     symbols a voice leaves unsaid dropped, the signs that it says in words
-    given back as signs. */
+    given back as signs.
+    @param {string} text */
 function asHeard(text, words = english) {
   let said = text.replace(/[^\p{L}\p{N}\s]/gu, " ");
   const named = Object.entries(words.signs).sort(([, a], [, b]) => b.length - a.length);
@@ -75,7 +85,8 @@ function asHeard(text, words = english) {
 }
 
 /** A piece of the game's text as a voice must say it: its letters and
-    digits, and the signs and brackets of its sums. */
+    digits, and the signs and brackets of its sums.
+    @param {string} text */
 function asWritten(text) {
   let kept = "";
   let at = 0;
@@ -89,7 +100,9 @@ function asWritten(text) {
 /** The utterances heard since `mark`, once the voice is quiet and has
     said each of the texts `expected` (or has not, for long), in lists: the
     page's (what was announced, and whether it was cut off), Orca's own,
-    and all.  `typed` is the line typed meanwhile, which Orca echoes. */
+    and all.  `typed` is the line typed meanwhile, which Orca echoes.
+    @param {number} mark  @param {{typed?: string, expected?: string[]}} [what]
+    @returns {Promise<Heard>} */
 async function hear(mark, { typed = "", expected = [] } = {}) {
   const awaited = expected.map((text) => asWritten(text));
   const utterances = await speech.after(mark, (texts) => {
@@ -97,8 +110,10 @@ async function hear(mark, { typed = "", expected = [] } = {}) {
     return awaited.every((text) => said.includes(text));
   });
   // Orca echoes the keys typed, and the words they make.
-  const echoed = (said) => said !== "" && typed.toLowerCase().includes(said.toLowerCase());
+  const echoed = (/** @type {string} */ said) => said !== "" && typed.toLowerCase().includes(said.toLowerCase());
+  /** @type {string[]} */
   const own = [];
+  /** @type {Heard["page"]} */
   const page = [];
   for (const { text, stopped } of utterances) {
     const said = text.trim();
@@ -111,7 +126,8 @@ async function hear(mark, { typed = "", expected = [] } = {}) {
 /** Checks that the page said exactly the `pieces` of the game's text,
     each once, whole, in order (pieces that came at once may be said as
     one), and each of its own `notes` once, whole, wherever among them (a
-    screen reader takes two live regions in either order). */
+    screen reader takes two live regions in either order).
+    @param {Heard["page"]} page  @param {string[]} pieces  @param {string[]} notes  @param {string} what */
 function heardExactly(page, pieces, notes, what) {
   const heard = page.map(({ said, cut }) => `${asHeard(said)}${cut ? " [cut off]" : ""}`);
   const noted = notes.map((note) => asHeard(note));
@@ -124,17 +140,16 @@ function heardExactly(page, pieces, notes, what) {
 
 // ---- Playing by keyboard -------------------------------------------------
 
-const shown = (page) => page.evaluate(() => document.getElementById("output").textContent);
-
 /** Waits until the page shows `text` and the game waits (or has ended);
-    false, with the difference reported, when it does not within 15 s. */
+    false, with the difference reported, when it does not within 15 s.
+    @param {Page} page  @param {string} text  @param {string} what */
 async function reaches(page, text, what) {
   try {
-    await page.waitFor((want) => document.getElementById("output").textContent === want &&
-      ["waiting", "ended"].includes(document.body.dataset.state), text);
+    await page.waitFor((want) => document.getElementById("output")?.textContent === want &&
+      ["waiting", "ended"].includes(document.body.dataset.state ?? ""), text);
     return true;
   } catch {
-    return equal(await shown(page), text, `${what}: the screen (did the line reach the game?)`);
+    return equal(await shownText(page), text, `${what}: the screen (did the line reach the game?)`);
   }
 }
 
@@ -156,7 +171,10 @@ async function openPage() {
 
 /** Types line `i` of `game` and Enter, as keys, and checks what the game
     shows and what was said then: null when the line did not reach the
-    game, else whether all was heard as it should be. */
+    game, else whether all was heard as it should be.
+    @param {Page} page  @param {TypedGame} game  @param {number} i  @param {string} name  @param {string} outcome
+    @param {{resumed?: number}} [how]  `resumed`: the line at which the page was reloaded, if it was
+    @returns {Promise<boolean | null>} */
 async function step(page, game, i, name, outcome, { resumed = -1 } = {}) {
   const mark = speech.mark();
   if (game.lines[i] !== "") await keys.type(game.lines[i]);
@@ -171,7 +189,7 @@ async function step(page, game, i, name, outcome, { resumed = -1 } = {}) {
   const ok = heardExactly(heard.page, pieces, notes, `${name}: after line ${i + 1}`);
   // A control is named when the focus comes to it.
   const next = last ? "new-game" : controlFor(game, i + 1);
-  const control = { "new-game": english.newGame, continue: english.continue, line: english.field[game.awaited[i + 1]] };
+  const control = { "new-game": english.newGame, continue: english.continue, line: english.field[game.awaited[i + 1] ?? "pause"] };
   const named = heard.own.filter((said) => / push button\.?$| entry\.?$/.test(said));
   const moved = next !== controlFor(game, i, { resumed });
   check(moved ? named.length === 1 && named[0].startsWith(control[next]) : named.length === 0,
@@ -184,7 +202,9 @@ async function step(page, game, i, name, outcome, { resumed = -1 } = {}) {
 
 /** Plays `game` from its first line by keys, each step checked, up to the
     first line that does not reach the game; says how far it got and what
-    was heard as it should be. */
+    was heard as it should be.
+    @param {Page} page  @param {TypedGame} game  @param {string} name  @param {string} outcome
+    @param {{reloads?: Record<number, string>}} [how] */
 async function playAll(page, game, name, outcome, { reloads = {} } = {}) {
   const tally = { reached: 0, pieces: 0, piecesHeard: 0, sums: 0, sumsHeard: 0 };
   for (let i = 0; i < game.lines.length; i++) {
@@ -208,14 +228,15 @@ async function playAll(page, game, name, outcome, { reloads = {} } = {}) {
 
 /** Reloads the page by its key before line `at`: only a few short things
     are said, the note and the line the game waits at among them, never
-    the kept game again. */
+    the kept game again.
+    @param {Page} page  @param {TypedGame} game  @param {number} at  @param {string} where */
 async function reload(page, game, at, where) {
   const mark = speech.mark();
   await keys.press("F5");
-  await page.waitFor(() => document.getElementById("status").textContent.trim() !== "" &&
+  await page.waitFor(() => document.getElementById("status")?.textContent?.trim() !== "" &&
     document.body.dataset.state === "waiting");
   await reaches(page, shownBefore(game, at), `reload ${where}`);
-  const waitsAt = piecesOf(shownBefore(game, at)).at(-1);
+  const waitsAt = piecesOf(shownBefore(game, at)).at(-1) ?? "";
   const heard = await hear(mark, { expected: [waitsAt, english.resumed] });
   console.log(`      reload ${where}: ${JSON.stringify(heard.all)}`);
   heardExactly(heard.page, [waitsAt], [english.resumed], `reload ${where}`);
@@ -223,17 +244,19 @@ async function reload(page, game, at, where) {
 }
 
 /** Orca's own words (the page loading, the control with the focus) are a
-    few short things. */
+    few short things.
+    @param {Heard} heard  @param {string} what */
 function fewOfOrcasOwn(heard, what) {
   check(heard.own.length <= 8 && heard.own.join(" ").length <= 160,
     `${what}: Orca said ${heard.own.length} things of its own: ${JSON.stringify(heard.own)}`);
 }
 
 /** Puts the focus where a file dialog leaves it, on Open answers…, and
-    waits while Orca names it. */
+    waits while Orca names it.
+    @param {Page} page */
 async function openButtonFocused(page) {
   const mark = speech.mark();
-  await page.evaluate(() => document.getElementById("open").focus());
+  await page.evaluate(() => document.getElementById("open")?.focus());
   await hear(mark);
 }
 
@@ -263,11 +286,10 @@ const cases = {
     const { page, context } = await openPage();
     await openButtonFocused(page);
     let mark = speech.mark();
-    const part = game.lines.slice(0, at).map((line) => `${line}\n`).join("");
-    await page.openFile("#open-file", "part.txt", Buffer.from(part));
-    await page.waitFor(() => document.getElementById("status").textContent.includes("part.txt"));
+    await page.openFile("#open-file", "part.txt", Buffer.from(answersOf(game.lines.slice(0, at))));
+    await page.waitFor(() => document.getElementById("status")?.textContent?.includes("part.txt"));
     await reaches(page, writtenBefore(game, at), "a file up to a pause in level 2");
-    const waitsAt = piecesOf(writtenBefore(game, at)).at(-1);
+    const waitsAt = piecesOf(writtenBefore(game, at)).at(-1) ?? "";
     let heard = await hear(mark, { expected: [waitsAt, english.fileRead("part.txt")] });
     console.log(`      a file up to a pause: ${JSON.stringify(heard.all)}`);
     heardExactly(heard.page, [waitsAt], [english.fileRead("part.txt")], "a file up to a pause in level 2");
@@ -276,7 +298,7 @@ const cases = {
     const lost = typedGame("lose-door");
     await openButtonFocused(page);
     mark = speech.mark();
-    await page.openFile("#open-file", "lose-door.txt", Buffer.from(lost.lines.map((line) => `${line}\n`).join("")));
+    await page.openFile("#open-file", "lose-door.txt", Buffer.from(answersOf(lost.lines)));
     await reaches(page, writtenBefore(lost, lost.lines.length), "a file of a lost game");
     heard = await hear(mark, { expected: [english.lost, english.newGame] });
     console.log(`      a file of a lost game: ${JSON.stringify(heard.all)}`);

@@ -8,71 +8,53 @@
 //
 //   const kit = pageKit(origin, engine, server);
 //   await kit.run({ async "a case"() { ... }, "another": needs(["touch"], async () => { ... }) }, close);
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-import { settled, top } from "./browser.mjs";
+import { settled } from "./browser.mjs";
 import { whyNot } from "./engines.mjs";
+import { controlFor, shownBefore, top } from "./models.mjs";
 
-/** A game from the transcript models (tests/support/typed_games.py): its
-    typed `lines`, `awaited`: what the game reads each for ("name", "pause",
-    "number"), the `chunks` the game writes before the first and after
-    each, `levels`: the index of the first line each level reads (levels 1,
-    2 and 3, as far as the game goes), `questions`: the indexes of the lines
-    that answer a question, its `status`, and for a stopped run the pattern
-    of its `report`. */
-export function typedGame(ending, { hero = "Ivan", answers } = {}) {
-  const args = [path.join(top, "tests/support/typed_games.py"), "--hero", hero, ending];
-  if (answers) args.push(answers);
-  return JSON.parse(execFileSync("python3", args, { encoding: "utf8", maxBuffer: 1 << 30 }));
-}
+/** @typedef {import("./engines.mjs").Ability} Ability */
+/** @typedef {import("./engines.mjs").Browser} Browser */
+/** @typedef {import("./engines.mjs").Context} Context */
+/** @typedef {import("./engines.mjs").ContextOptions} ContextOptions */
+/** @typedef {import("./engines.mjs").EngineName} EngineName */
+/** @typedef {import("./engines.mjs").Page} Page */
+/** @typedef {import("./models.mjs").TypedGame} TypedGame */
+/** A case: it runs, and fails by the kit's checks or by throwing; where
+    it `needs` what some drivers lack, only where the driver has it.
+    @typedef {(() => Promise<void>) & {needs?: Ability[]}} Case */
 
-/** What the game writes before line `count` is typed. */
-export function writtenBefore(game, count) {
-  return game.chunks.slice(0, count + 1).join("");
-}
+/** The text of the page's game screen, as the DOM holds it.
+    @param {Page} page */
+export const shownText = (page) => page.evaluate(() => document.getElementById("output")?.textContent ?? "");
 
-/** What a console shows before line `count` is typed: the chunks, and each
-    typed line echoed with its line end. */
-export function shownBefore(game, count) {
-  let text = game.chunks[0];
-  for (let i = 0; i < count; i++) text += `${game.lines[i]}\n${game.chunks[i + 1]}`;
-  return text;
-}
-
-/** The text of the page's game screen, as the DOM holds it. */
-export const shownText = (page) => page.evaluate(() => document.getElementById("output").textContent);
-
-/** The text of the element that `selector` names ("" when there is none). */
+/** The text of the element that `selector` names ("" when there is none).
+    @param {Page} page  @param {string} selector */
 export const textOf = (page, selector) =>
   page.evaluate((chosen) => document.querySelector(chosen)?.textContent ?? "", selector);
 
-/** The id of the element that has the keyboard focus. */
+/** The id of the element that has the keyboard focus.
+    @param {Page} page */
 export const focused = (page) => page.evaluate(() => document.activeElement?.id ?? "");
-
-/** The control that has the focus when the game reads line `i` of `game`:
-    the Continue button at a pause, the line field otherwise; but at a
-    pause right after a typed line, or in a game `resumed` (reloaded) at
-    line i, the field still, which keeps the focus until the player sends
-    an empty line or takes up Continue. */
-export const controlFor = (game, i, { resumed = -1 } = {}) =>
-  (game.awaited[i] === "pause" && !(i > 0 && game.lines[i - 1] !== "") && i !== resumed ? "continue" : "line");
 
 /** Gives a line to whatever has the focus, by keyboard, as a player does:
     its text typed (at Continue, the first character moves to the field),
-    then Enter. */
+    then Enter.
+    @param {Page} page  @param {string} line */
 export async function give(page, line) {
   if (line !== "") await page.type(line);
   await page.press("Enter");
 }
 
 /** Enters each line into the line field at once, as a paste does, and
-    presses Enter, waiting for the game after each. */
+    presses Enter, waiting for the game after each.
+    @param {Page} page  @param {string[]} lines */
 export async function enterLines(page, lines) {
   for (const line of lines) {
     await page.evaluate((text) => {
-      const field = document.getElementById("line");
+      const field = /** @type {HTMLInputElement} */ (document.getElementById("line"));
       field.focus();
       field.value = text;
     }, line);
@@ -82,7 +64,8 @@ export async function enterLines(page, lines) {
 }
 
 /** A case that runs only where the engine's driver can do each of `what`
-    (the abilities engines.mjs names). */
+    (the abilities engines.mjs names).
+    @param {Ability[]} what  @param {() => Promise<void>} body  @returns {Case} */
 export function needs(what, body) {
   return Object.assign(body, { needs: what });
 }
@@ -96,12 +79,19 @@ const WCAG_22_AA = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"];
     a page must go to an address that starts with `home` (an origin, or
     the part of one that all the tests' servers share); `openPage` opens
     `home` + "/" by default.  A request that `server` answers with an
-    error fails the case too. */
+    error fails the case too.
+    @param {string} home  @param {EngineName} engine
+    @param {{errors: () => string[]} | null} [server] */
 export function pageKit(home, engine, server = null) {
   let failures = 0;
-  let watched = [];  // the pages that openPage opened in this case
-  let contexts = new Set();  // and their contexts, closed after it (a failed case leaves them open)
+  /** The pages that openPage opened in this case.  @type {Page[]} */
+  let watched = [];
+  /** And their contexts, closed after it (a failed case leaves them open).
+      @type {Set<Context>} */
+  let contexts = new Set();
 
+  /** Counts a failure, and says what failed, unless `condition` holds.
+      @param {unknown} condition  @param {string} what */
   function check(condition, what) {
     if (!condition) {
       failures++;
@@ -110,6 +100,9 @@ export function pageKit(home, engine, server = null) {
     return Boolean(condition);
   }
 
+  /** Checks that two texts are the same; where they are not, says where
+      they differ first.
+      @param {string} got  @param {string} want  @param {string} what */
   function equal(got, want, what) {
     if (got === want) return true;
     let at = 0;
@@ -120,17 +113,21 @@ export function pageKit(home, engine, server = null) {
   }
 
   /** No violation of WCAG 2.2 A and AA that axe-core finds in the page as
-      it is now. */
+      it is now.
+      @param {Page} page  @param {string} what */
   async function accessible(page, what) {
     if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(axeSource);
     const violations = await page.evaluate(async (tags) => {
-      const { violations: found } = await window.axe.run({ runOnly: { type: "tag", values: tags } });
+      // axe-core, as the script above leaves it in the page.
+      const { axe } = /** @type {typeof globalThis & {axe: typeof import("axe-core")}} */ (globalThis);
+      const { violations: found } = await axe.run({ runOnly: { type: "tag", values: tags } });
       return found.map((v) => `${v.id} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`);
     }, WCAG_22_AA);
     check(violations.length === 0, `${what}: axe-core finds ${violations.join("; ")}`);
   }
 
-  /** Nothing wider than the page's width: no scrolling sideways. */
+  /** Nothing wider than the page's width: no scrolling sideways.
+      @param {Page} page  @param {string} what */
   async function noSidewaysScroll(page, what) {
     const [scroll, client] = await page.evaluate(() =>
       [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
@@ -140,7 +137,9 @@ export function pageKit(home, engine, server = null) {
   /** A new page in `context` (a new context when none is given, with
       `options` such as a viewport or touch: see engines.mjs), at the
       page's address, once the game waits or has ended.  What goes wrong
-      in it fails the case. */
+      in it fails the case.
+      @param {Browser} browser
+      @param {{context?: Context | null, options?: ContextOptions, url?: string}} [how] */
   async function openPage(browser, { context = null, options = {}, url = `${home}/` } = {}) {
     const own = context ?? await browser.newContext(options);
     const page = await own.newPage();
@@ -169,7 +168,9 @@ export function pageKit(home, engine, server = null) {
       to whatever has the focus, by keyboard, checking what shows before
       each and that the focus is on the control for what the game waits
       for (in a game `resumed` at `from` by a reload); returns the text
-      shown then, or null at the first difference. */
+      shown then, or null at the first difference.
+      @param {Page} page  @param {TypedGame} game  @param {string} name
+      @param {{from?: number, until?: number, resumed?: boolean}} [how] */
   async function play(page, game, name, { from = 0, until = game.lines.length, resumed = false } = {}) {
     for (let i = from; i < until; i++) {
       if (!equal(await shownText(page), shownBefore(game, i), `${name}: before line ${i + 1}`)) return null;
@@ -183,7 +184,7 @@ export function pageKit(home, engine, server = null) {
     if (until < game.lines.length) return shownText(page);
     await page.waitFor(() => document.body.dataset.state === "ended");
     // What is rendered: every CR LF one line break, no CR drawn as a second.
-    const rendered = await page.evaluate(() => document.getElementById("output").innerText);
+    const rendered = await page.evaluate(() => document.getElementById("output")?.innerText ?? "");
     const text = await shownText(page);
     equal(rendered, text.replaceAll("\r\n", "\n"), `${name}: the rendered lines`);
     return text;
@@ -191,7 +192,8 @@ export function pageKit(home, engine, server = null) {
 
   /** Runs the cases in order (those whose name holds $PAGE_CASE, when it
       is set), skipping, with the reason, those the engine cannot run; then
-      ends the process. */
+      ends the process.
+      @param {Record<string, Case>} cases  @param {() => Promise<void>} close */
   async function run(cases, close) {
     let failedCases = 0;
     const chosen = Object.entries(cases).filter(([name]) => name.includes(process.env.PAGE_CASE ?? ""));
@@ -208,7 +210,7 @@ export function pageKit(home, engine, server = null) {
       try {
         await body();
       } catch (error) {
-        check(false, `${name}: ${error.stack ?? error}`);
+        check(false, `${name}: ${error instanceof Error ? error.stack : error}`);
       }
       for (const problem of await problemsOfCase()) check(false, `${name}: ${problem}`);
       for (const context of contexts) await context.close().catch(() => {});

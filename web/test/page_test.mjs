@@ -14,11 +14,18 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 
-import { openBrowser, settled, top } from "./browser.mjs";
+import { openBrowser, settled } from "./browser.mjs";
 import { chosenEngine } from "./engines.mjs";
 import {
-  controlFor, enterLines as type, focused, needs, pageKit, shownBefore, shownText, textOf, typedGame, writtenBefore,
-} from "./page_kit.mjs";
+  answersOf, controlFor, exampleFiles, shownBefore, top, typedGame, withBlankLines, writtenBefore,
+} from "./models.mjs";
+import { enterLines as type, focused, needs, pageKit, shownText, textOf } from "./page_kit.mjs";
+import { RUN_END } from "../page/run.mjs";
+import { LINE_LIMIT } from "../page/screen.mjs";
+import { WORDS } from "../page/words.mjs";
+
+/** @typedef {import("./engines.mjs").Page} Page */
+/** @typedef {import("./engines.mjs").Route} Route */
 
 const { name: engine, rest: args } = chosenEngine();
 const folder = path.resolve(args[0] ?? path.join(top, "build/web"));
@@ -28,8 +35,11 @@ const { origin, server, browser, close } = await openBrowser(folder, engine);
 const { accessible, check, equal, noSidewaysScroll, openPage, play, run } = pageKit(origin, engine, server);
 
 const SMALL = { viewport: { width: 360, height: 740 } };
+// The page's words: the browser prefers English.
+const english = WORDS.en;
 
-/** The native game fed `input`: its output and exit status. */
+/** The native game fed `input`: its output and exit status.
+    @param {Uint8Array} input */
 function nativeGame(input) {
   const result = spawnSync(native, { input, maxBuffer: 1 << 30 });
   if (result.error) throw result.error;
@@ -37,29 +47,20 @@ function nativeGame(input) {
   return { output: result.stdout, status: result.status };
 }
 
-/** The bytes a save button downloads, and the file's name. */
+/** The bytes a save button downloads, and the file's name.
+    @param {Page} page  @param {string} button */
 const saved = (page, button) => page.download(button);
 
 /** Opens a file of answers through the file picker and waits for the game
-    it starts (a new game, loading as soon as the file is chosen). */
+    it starts (a new game, loading as soon as the file is chosen).
+    @param {Page} page  @param {string} name  @param {Uint8Array} bytes */
 async function openAnswers(page, name, bytes) {
   await page.openFile("#open-file", name, bytes);
   await settled(page);
 }
 
-const ending = (page) => textOf(page, "#ending");
-const status = (page) => textOf(page, "#status");
-
-/** The typed game with `count` blank lines typed before line `at`. */
-function withBlankLines(game, at, count) {
-  const blanks = Array(count).fill("");
-  return {
-    ...game,
-    lines: [...game.lines.slice(0, at), ...blanks, ...game.lines.slice(at)],
-    awaited: [...game.awaited.slice(0, at), ...blanks.map(() => game.awaited[at]), ...game.awaited.slice(at)],
-    chunks: [...game.chunks.slice(0, at + 1), ...blanks, ...game.chunks.slice(at + 1)],
-  };
-}
+const ending = (/** @type {Page} */ page) => textOf(page, "#ending");
+const status = (/** @type {Page} */ page) => textOf(page, "#status");
 
 const win = typedGame("win");
 // The line that answers the door's puzzle, the first question.
@@ -67,13 +68,13 @@ const doorAnswer = win.questions[0];
 // A line typed in level 2, a few lines after its start.
 const inLevel2 = win.levels[1] + 5;
 
-const examples = fs.readdirSync(path.join(top, "examples")).filter((name) => name.endsWith(".txt")).sort();
 const winFile = fs.readFileSync(path.join(top, "examples/win.txt"));
-// A run-time error report names code addresses, which differ between the
-// native game and the page's; everything else must be the same.
+/** A run-time error report names code addresses, which differ between the
+    native game and the page's; everything else must be the same.
+    @param {string} text */
 const sameReport = (text) => text.replace(/\$[0-9A-F]{8}\b/g, "$XXXXXXXX");
-const asText = (bytes) => bytes.toString("latin1");
-const fromText = (text) => Buffer.from(text, "latin1");
+const asText = (/** @type {Buffer} */ bytes) => bytes.toString("latin1");
+const fromText = (/** @type {string} */ text) => Buffer.from(text, "latin1");
 
 const cases = {
   async "won game, typed line by line, on a 360x740 screen; accessible at the start, waiting and at the end"() {
@@ -81,7 +82,7 @@ const cases = {
     await accessible(page, "at the start");
     const shown = await play(page, win, "win");
     if (shown !== null) equal(shown, shownBefore(win, win.lines.length), "win: the whole game");
-    check((await ending(page)).includes("won"), "win: the page says the game was won");
+    equal(await ending(page), english.won, "win: the page says the game was won");
     await noSidewaysScroll(page, "win at 360 px");
     await accessible(page, "after the end");
     await context.close();
@@ -96,14 +97,14 @@ const cases = {
     const { page, context } = await openPage(browser);
     const shown = await play(page, game, "lose-door");
     if (shown !== null) equal(shown, shownBefore(game, game.lines.length), "lose-door: the whole game");
-    check((await ending(page)).includes("lost"), "lose-door: the page says the game was lost");
+    equal(await ending(page), english.lost, "lose-door: the page says the game was lost");
     check(await page.evaluate(() => document.activeElement?.id === "new-game"),
       "lose-door: the focus is on New game");
     await page.reload();
     await settled(page);
     equal(await shownText(page), writtenBefore(game, 0), "reload after the end: a new game");
     await type(page, game.lines.slice(0, 3));
-    await page.evaluate(() => document.getElementById("new-game").focus());
+    await page.evaluate(() => document.getElementById("new-game")?.focus());
     await page.press("Enter");
     await settled(page);
     check((await ending(page)) === "", "New game: the ending is cleared");
@@ -121,10 +122,10 @@ const cases = {
       const before = shownBefore(game, game.lines.length);
       if (equal(shown.slice(0, before.length), before, "letters: before the report")) {
         const report = shown.slice(before.length);
-        check(new RegExp(game.report).test(report), `letters: the report ${JSON.stringify(report)}`);
+        check(game.report !== null && new RegExp(game.report).test(report), `letters: the report ${JSON.stringify(report)}`);
       }
     }
-    check(/run-time error 106\b/.test(await ending(page)), "letters: the page names error 106");
+    equal(await ending(page), english.stopped(game.status), "letters: the page names error 106");
     await noSidewaysScroll(page, "report at 360 px");
     await accessible(page, "after a run-time error");
     await context.close();
@@ -163,6 +164,7 @@ const cases = {
 
   async "a reload gives the same screen, and the game goes on to the same end"() {
     const blanks = withBlankLines(win, doorAnswer, 3);
+    /** @type {[string, import("./models.mjs").TypedGame, number][]} */
     const points = [
       ["after the name", win, 1],
       ["between blank lines before an answer", blanks, doorAnswer + 2],
@@ -174,7 +176,7 @@ const cases = {
       await page.reload();
       await settled(page);
       if (equal(await shownText(page), shownBefore(game, at), `reload ${where}: the screen`)) {
-        check((await status(page)).includes("Resumed"), `reload ${where}: the page says it resumed`);
+        check((await status(page)).includes(english.resumed), `reload ${where}: the page says it resumed`);
         const shown = await play(page, game, `reload ${where}`, { from: at, resumed: true });
         if (shown !== null) equal(shown, shownBefore(game, game.lines.length), `reload ${where}: the whole game`);
       }
@@ -187,7 +189,7 @@ const cases = {
     await type(page, win.lines.slice(0, inLevel2));
     const answers = await saved(page, "#save-answers");
     equal(answers.name, "igra-answers.txt", "the answers' file name");
-    equal(asText(answers.bytes), win.lines.slice(0, inLevel2).map((line) => `${line}\n`).join(""),
+    equal(asText(answers.bytes), answersOf(win.lines.slice(0, inLevel2)),
       "the saved answers: every line typed, with its LF");
     const midway = nativeGame(answers.bytes);
     const written = writtenBefore(win, inLevel2);
@@ -204,7 +206,7 @@ const cases = {
   },
 
   async "an opened file plays as standard input would: every example, any line end, byte 26"() {
-    const files = examples.map((name) => [name, fs.readFileSync(path.join(top, "examples", name))]);
+    const files = exampleFiles();
     const text = asText(winFile);
     files.push(
       ["win with CR LF", fromText(text.replaceAll("\n", "\r\n"))],
@@ -229,8 +231,8 @@ const cases = {
         check(name.includes("lone CR"), `${name}: the game waits after the file`);
         await type(page, [""]);
       }
-      const said = expected.status === 0 ? /exit status 0/ : new RegExp(`run-time error ${expected.status}\\b`);
-      check(said.test(await ending(page)), `${name}: the ending says status ${expected.status}`);
+      const said = expected.status === 0 ? [english.won, english.lost] : [english.stopped(expected.status ?? -1)];
+      check(said.includes(await ending(page)), `${name}: the ending says status ${expected.status}`);
       equal(sameReport(asText((await saved(page, "#save-transcript")).bytes)), sameReport(asText(expected.output)),
         `${name}: the saved transcript`);
     }
@@ -239,21 +241,20 @@ const cases = {
 
   async "a file that ends before the game: the player types on; a dropped file opens too"() {
     const { page, context } = await openPage(browser);
-    const part = win.lines.slice(0, inLevel2).map((line) => `${line}\n`).join("");
-    await openAnswers(page, "part.txt", Buffer.from(part));
+    await openAnswers(page, "part.txt", Buffer.from(answersOf(win.lines.slice(0, inLevel2))));
     equal(await shownText(page), writtenBefore(win, inLevel2), "part of a file: what the game wrote");
     equal(await focused(page), controlFor(win, inLevel2), "part of a file: the focus");
     const before = await shownText(page);
     await type(page, win.lines.slice(inLevel2));
     const rest = { lines: win.lines.slice(inLevel2), chunks: ["", ...win.chunks.slice(inLevel2 + 1)] };
     equal(await shownText(page), before + shownBefore(rest, rest.lines.length), "typing on after the file");
-    check((await ending(page)).includes("won"), "typing on: the game is won");
+    equal(await ending(page), english.won, "typing on: the game is won");
     const lose = fs.readFileSync(path.join(top, "examples/lose-door.txt"));
     await page.evaluate((bytes) => {
       const transfer = new DataTransfer();
       transfer.items.add(new File([new Uint8Array(bytes)], "lose-door.txt"));
       const drop = new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true });
-      document.getElementById("screen").dispatchEvent(drop);
+      document.getElementById("screen")?.dispatchEvent(drop);
     }, Array.from(lose));
     await page.waitFor(() => document.body.dataset.state === "ended");
     equal(await shownText(page), nativeGame(lose).output.toString("utf8"), "a dropped file: the screen");
@@ -300,8 +301,8 @@ const cases = {
       const { page } = await openPage(browser, { context });
       await play(page, win, what, { until: 5 });
       const said = await status(page);
-      check(said.includes("will not be kept"), `${what}: the status says so (${JSON.stringify(said)})`);
-      check(said.split("will not be kept").length === 2, `${what}: said once`);
+      check(said.includes(english.refused), `${what}: the status says so (${JSON.stringify(said)})`);
+      check(said.split(english.refused).length === 2, `${what}: said once`);
       const shown = await play(page, win, what, { from: 5 });
       if (shown !== null) equal(shown, shownBefore(win, win.lines.length), `${what}: the whole game`);
       await context.close();
@@ -309,58 +310,71 @@ const cases = {
   }),
 
   async "the screen keeps whole characters around a cut, and at most its line limit"() {
-    const hero = "Ђорђе".repeat(1000);  // 10,000 bytes of two-byte characters
+    // A name of two-byte characters, many times what a run shows of its ends.
+    const hero = "Ђорђе".repeat(RUN_END);
     const game = typedGame("lose-door", { hero });
     const { page, context } = await openPage(browser);
     await type(page, game.lines);
     const shown = await shownText(page);
     check(!shown.includes("\ufffd"), "a long Cyrillic name: no character cut in two");
-    const marks = await page.evaluate(() => [...document.querySelectorAll("#output .cut")].map((mark) => mark.textContent));
-    check(marks.length > 0 && marks.every((mark) => mark.includes("bytes not shown")),
+    const marks = await page.evaluate(() => [...document.querySelectorAll("#output .cut")].map((mark) => mark.textContent ?? ""));
+    const counted = marks.map((mark) => Number(mark.replace(/\D/g, "")));
+    check(marks.length > 0 && marks.every((mark, i) => mark === english.bytesNotShown(counted[i])),
       `a long Cyrillic name: marks where a line is cut (${JSON.stringify(marks.slice(0, 2))})`);
-    const left = Number(marks[0]?.match(/([\d,]+) bytes/)?.[1].replaceAll(",", ""));
-    const at = shown.split("\n").findIndex((text) => text.includes("not shown"));
+    const at = shown.split("\n").findIndex((text) => text.includes(marks[0]));
     const whole = shownBefore(game, game.lines.length).split("\n")[at];
-    check(Buffer.byteLength(shown.split("\n")[at].replace(marks[0], "")) + left === Buffer.byteLength(whole),
+    check(Buffer.byteLength(shown.split("\n")[at].replace(marks[0], "")) + counted[0] === Buffer.byteLength(whole),
       "a long Cyrillic name: the mark counts exactly the bytes left out");
     equal(asText((await saved(page, "#save-transcript")).bytes), asText(Buffer.from(writtenBefore(game, game.lines.length))),
       "a long Cyrillic name: the saved transcript has every byte");
     await page.click("#new-game");
     await settled(page);
-    // Blank lines at the door's question are echoed, one line each.
-    await page.evaluate(() => {
-      const field = document.getElementById("line");
-      field.value = "Ivan";
-      document.getElementById("line-form").requestSubmit();
-      for (let i = 0; i < 2500; i++) {
+    // Blank lines at a question: the game reads past them for its number,
+    // and each is echoed, a line of its own, until the screen is full.
+    const question = win.questions[0];
+    const blanks = withBlankLines(win, question, LINE_LIMIT + 500);
+    const typed = question + LINE_LIMIT + 500;
+    await type(page, blanks.lines.slice(0, question));
+    await page.evaluate((count) => {
+      const field = /** @type {HTMLInputElement} */ (document.getElementById("line"));
+      const form = /** @type {HTMLFormElement} */ (document.getElementById("line-form"));
+      for (let i = 0; i < count; i++) {
         field.value = "";
-        document.getElementById("line-form").requestSubmit();
+        form.requestSubmit();
       }
-    });
+    }, typed - question);
     await settled(page);
+    const all = shownBefore(blanks, typed).split(/(?<=\n)/);
     const lines = await page.evaluate(() => document.querySelectorAll("#output .line").length);
-    check(lines <= 2001, `2,500 lines echoed: the screen keeps ${lines} lines`);
-    const top = await textOf(page, "#output > .cut");
-    check(/^\[[\d,]+ earlier lines not shown/.test(top), `2,500 lines: a mark at the top (${JSON.stringify(top)})`);
+    equal(String(lines), String(LINE_LIMIT), `${typed - question} blank lines at a question: the lines kept`);
+    equal(await shownText(page), `${english.linesNotShown(all.length - LINE_LIMIT)}\n${all.slice(-LINE_LIMIT).join("")}`,
+      `${typed - question} blank lines at a question: the screen, with a mark at the top for the lines that went`);
+    await type(page, blanks.lines.slice(typed, typed + 1));
+    check((await shownText(page)).endsWith(blanks.chunks[typed + 1]), "after the blank lines: the answer reaches the game");
     await context.close();
   },
 
   "the module typed wrongly by its host still plays; a missing or broken one, or no worker, says why": needs(["routes"], async () => {
     const module = fs.readFileSync(path.join(folder, "igra.wasm"));
-    // What the host answers for a file, what the page then says, and a file
-    // held back a second (so that the worker fails before the page's own
-    // script has run).
+    // Why the page says the game could not run: the module's address and
+    // its HTTP status; or (null) the engine's own words, such as Chromium's
+    // "WebAssembly.compile(): ..." or Firefox's "wasm validation error: ...".
+    const couldNotRun = (/** @type {string | null} */ why) => (/** @type {string} */ shown) =>
+      (why === null ? shown.startsWith(english.couldNotRun("")) && /^\S/.test(shown.slice(english.couldNotRun("").length))
+        : shown === english.couldNotRun(why));
+    // What the host answers for a file, what the page then says (the first
+    // prompt: null), and a file held back a second (so that the worker
+    // fails before the page's own script has run).
+    /** @type {[string, Omit<Route, "url"> & {body: string | Buffer}, ((shown: string) => boolean) | null, string?][]} */
     const hosts = [
       ["igra.wasm", { status: 200, contentType: "application/octet-stream", body: module }, null],
-      ["igra.wasm", { status: 404, body: "" }, "The game could not run: igra.wasm: HTTP 404"],
-      // The engine says why in its own words: Chromium "WebAssembly.compile(): ...",
-      // Firefox "wasm validation error: ...".
-      ["igra.wasm", { status: 200, contentType: "application/wasm", body: module.subarray(0, 1000) },
-        /^The game could not run: \S/],
-      ["worker.mjs", { status: 404, body: "" }, "The game could not run", "page.mjs"],
+      ["igra.wasm", { status: 404, body: "" }, couldNotRun("igra.wasm: HTTP 404")],
+      ["igra.wasm", { status: 200, contentType: "application/wasm", body: module.subarray(0, 1000) }, couldNotRun(null)],
+      ["worker.mjs", { status: 404, body: "" }, (shown) => shown.startsWith(english.couldNotRun("")), "page.mjs"],
     ];
     for (const [file, answer, said, held] of hosts) {
       const what = `${file} answered ${answer.status} ${answer.contentType ?? ""} (${answer.body.length} bytes)`;
+      /** @type {Route[]} */
       const routes = [{ url: `${origin}/${file}`, ...answer }];
       if (held) routes.push({ url: `${origin}/${held}`, delay: 1000 });
       const context = await browser.newContext({ routes });
@@ -373,8 +387,7 @@ const cases = {
         await page.goto(`${origin}/`);
         await page.waitFor(() => document.body.dataset.state === "ended");
         const shown = await ending(page);
-        check(said instanceof RegExp ? said.test(shown) : shown.startsWith(said),
-          `${what}: the page says ${JSON.stringify(shown)}`);
+        check(said(shown), `${what}: the page says ${JSON.stringify(shown)}`);
       }
       await context.close();
     }
@@ -384,6 +397,7 @@ const cases = {
     // As some Safari releases do.
     const refuse = () => {
       const post = Worker.prototype.postMessage;
+      /** @this {Worker}  @param {any} message  @param {any[]} rest */
       Worker.prototype.postMessage = function postMessage(message, ...rest) {
         if (message?.module) throw new DOMException("The object can not be cloned.", "DataCloneError");
         return post.call(this, message, ...rest);
@@ -404,14 +418,14 @@ const cases = {
     const name = "Ivan".repeat(2 << 20);
     const { page, context } = await openPage(browser);
     await type(page, [name, ...win.lines.slice(1)]);
-    check((await ending(page)).includes("won"), "8 MB name: the game is won");
-    check((await status(page)).includes("too large to keep"), "8 MB name: too large to keep, and said so");
+    equal(await ending(page), english.won, "8 MB name: the game is won");
+    check((await status(page)).includes(english.tooLarge), "8 MB name: too large to keep, and said so");
     const kept = await shownText(page);
     check(kept.length < 2 << 20, `8 MB name: the screen holds ${kept.length} characters`);
     check(await page.evaluate(() => document.querySelectorAll("#output .cut").length) > 0,
       "8 MB name: marks where the screen cut");
     const answers = await saved(page, "#save-answers");
-    check(answers.bytes.equals(Buffer.from([name, ...win.lines.slice(1)].map((l) => `${l}\n`).join(""))),
+    check(answers.bytes.equals(Buffer.from(answersOf([name, ...win.lines.slice(1)]))),
       "8 MB name: the saved answers");
     const expected = nativeGame(answers.bytes);
     check((await saved(page, "#save-transcript")).bytes.equals(expected.output),

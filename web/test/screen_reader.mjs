@@ -11,7 +11,12 @@
 import fs from "node:fs";
 import path from "node:path";
 
-import { top } from "./browser.mjs";
+import { top } from "./models.mjs";
+
+/** @typedef {import("./engines.mjs").Page} Page */
+/** A page's window with the reader in it, started.
+    @typedef {typeof globalThis & {screenReader: import("@guidepup/virtual-screen-reader").Virtual,
+      screenReaderStarted: Promise<void>}} Listening */
 
 const BUNDLE = path.join(top,
   "build/web-tests/node_modules/@guidepup/virtual-screen-reader/lib/esm/index.browser.js");
@@ -32,40 +37,49 @@ function readerScript() {
     listen with the virtual screen reader. */
 export const listener = () => readerScript();
 
-/** Everything the reader has said since it started or was last emptied. */
+/** Everything the reader has said since it started or was last emptied.
+    @param {Page} page */
 export async function heard(page) {
   return page.evaluate(async () => {
-    await window.screenReaderStarted;
-    return window.screenReader.spokenPhraseLog();
+    const { screenReader, screenReaderStarted } = /** @type {Listening} */ (globalThis);
+    await screenReaderStarted;
+    return screenReader.spokenPhraseLog();
   });
 }
 
-/** Empties what the reader has said. */
+/** Empties what the reader has said.
+    @param {Page} page */
 export async function forget(page) {
   await page.evaluate(async () => {
-    await window.screenReaderStarted;
-    await window.screenReader.clearSpokenPhraseLog();
+    const { screenReader, screenReaderStarted } = /** @type {Listening} */ (globalThis);
+    await screenReaderStarted;
+    await screenReader.clearSpokenPhraseLog();
   });
 }
 
-/** What a phrase says, without the reader's note of a live region. */
+/** What a phrase says, without the reader's note of a live region.
+    @param {string} phrase */
 export const said = (phrase) => phrase.replace(/^(polite|assertive): /, "");
 
-/** How a screen reader gives a text: its white space folded. */
+/** How a screen reader gives a text: its white space folded.
+    @param {string} text */
 export const folded = (text) => text.replace(/\s+/g, " ").trim();
 
 /** The new text of a piece of the game's output, as a screen reader
-    speaks it: each line that holds more than white space, folded. */
+    speaks it: each line that holds more than white space, folded.
+    @param {string} text */
 export const piecesOf = (text) => text.split(/\r\n|\r|\n/).map(folded).filter(Boolean);
 
 /** Reads with the reader's "next" command, as a player reads the page line
     by line: from the item the reader speaks as the phrase `from` to the
     one it speaks as `to`, and gives the text of each item in between, in
-    order.  What the reader said meanwhile is then forgotten. */
+    order.  What the reader said meanwhile is then forgotten.
+    @param {Page} page  @param {string} from  @param {string} to */
 export async function readAlong(page, from, to) {
   const items = await page.evaluate(async ([first, last]) => {
-    const reader = window.screenReader;
-    await window.screenReaderStarted;
+    const { screenReader: reader, screenReaderStarted } = /** @type {Listening} */ (globalThis);
+    await screenReaderStarted;
+    /** @type {string[]} */
     const read = [];
     let started = false;
     for (let step = 0; step < 100000; step++) {

@@ -22,24 +22,25 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { UNWIND_DATA_AT, UNWIND_DATA_SIZE, WasiHost } from "../wasi.mjs";
+import { exampleFiles, top } from "./models.mjs";
 
-const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+/** @typedef {import("../wasi.mjs").GameExports} GameExports */
+
 const probe = process.argv[2] === "--probe" ? process.argv[3] : null;
 const wasm = path.resolve(process.argv[probe ? 4 : 2] ?? path.join(top, "build/web/igra.wasm"));
 const module = await WebAssembly.compile(fs.readFileSync(wasm));
 // The game's stack, as the build links it.
 const STACK_SIZE = Number(fs.readFileSync(path.join(top, "cmake/toolchains/wasm32-wasi.cmake"), "utf8")
-  .match(/stack-size=(\d+)/)[1]);
+  .match(/stack-size=(\d+)/)?.[1]);
 const STACK_BOTTOM = UNWIND_DATA_AT + UNWIND_DATA_SIZE;  // what lies below is Asyncify's
 const PAINT = 0xa5;
 
-const examples = path.join(top, "examples");
-const win = fs.readFileSync(path.join(examples, "win.txt"));
+const win = fs.readFileSync(path.join(top, "examples/win.txt"));
 const firstAnswer = win.indexOf("\n6\n") + 1;
-/** The games: every example, a long name and a long file. */
+/** The games: every example, a long name and a long file.
+    @type {[string, Buffer][]} */
 const games = [
-  ...fs.readdirSync(examples).filter((name) => name.endsWith(".txt")).sort()
-    .map((name) => [name, fs.readFileSync(path.join(examples, name))]),
+  ...exampleFiles(),
   ["a 4 MB name", Buffer.concat([Buffer.alloc(4 << 20, "Ђ"), win.subarray(win.indexOf(10))])],
   ["a 3 MB file: 100,000 blank lines and a line of 1 MB of blanks before an answer", Buffer.concat([
     win.subarray(0, firstAnswer), Buffer.alloc(2 * 100_000, " \n"), Buffer.alloc(1 << 20, " "), Buffer.from("\n"),
@@ -47,7 +48,8 @@ const games = [
 ];
 
 /** Plays `input` a line per read, each read waiting; returns its status
-    and the most of Asyncify's block and of the game's stack it used. */
+    and the most of Asyncify's block and of the game's stack it used.
+    @param {Buffer} input */
 async function measure(input) {
   let at = 0;
   let asyncify = 0;
@@ -64,19 +66,24 @@ async function measure(input) {
     write: (bytes) => bytes.length,
   });
   const instance = await WebAssembly.instantiate(module, host.imports);
-  const memory = new Uint8Array(instance.exports.memory.buffer);
+  const game = /** @type {GameExports} */ (/** @type {unknown} */ (instance.exports));
+  const memory = new Uint8Array(game.memory.buffer);
   memory.fill(PAINT, STACK_BOTTOM, STACK_SIZE);
   // What the unwound calls took: the block's first word is where they end.
+  const stopUnwind = game.asyncify_stop_unwind;
+  if (!stopUnwind) throw new Error("the module is not asyncified");
+  /** @type {GameExports} */
   const exports = {
-    ...instance.exports,
+    ...game,
     asyncify_stop_unwind() {
-      const end = new DataView(instance.exports.memory.buffer).getUint32(UNWIND_DATA_AT, true);
+      const end = new DataView(game.memory.buffer).getUint32(UNWIND_DATA_AT, true);
       asyncify = Math.max(asyncify, end - (UNWIND_DATA_AT + 8));
-      instance.exports.asyncify_stop_unwind();
+      stopUnwind();
     },
   };
-  const status = await host.startAsync({ exports });
-  const painted = new Uint8Array(instance.exports.memory.buffer, STACK_BOTTOM, STACK_SIZE - STACK_BOTTOM);
+  // The host runs the instance's exports, the measuring one among them.
+  const status = await host.startAsync(/** @type {WebAssembly.Instance} */ (/** @type {unknown} */ ({ exports })));
+  const painted = new Uint8Array(game.memory.buffer, STACK_BOTTOM, STACK_SIZE - STACK_BOTTOM);
   const deepest = STACK_SIZE - STACK_BOTTOM - painted.findIndex((byte) => byte !== PAINT);
   return { status, asyncify, stack: deepest };
 }
@@ -91,7 +98,7 @@ if (probe) {
 }
 
 let failed = 0;
-const check = (ok, what) => {
+const check = (/** @type {boolean} */ ok, /** @type {string} */ what) => {
   if (!ok) failed++;
   console.log(`${ok ? "ok  " : "FAIL"}  ${what}`);
 };
@@ -109,9 +116,10 @@ check(most.stack > 0 && most.stack <= (STACK_SIZE - STACK_BOTTOM) / 4,
   `the game's stack: at most ${most.stack} of ${STACK_SIZE - STACK_BOTTOM} bytes (a quarter allowed)`);
 
 /** The least native stack, in KiB, on which the probe of `games` ends
-    well: halving down from V8's default. */
+    well: halving down from V8's default.
+    @param {"games" | "none"} which */
 function least(which) {
-  const plays = (kib) => spawnSync(process.execPath, [`--stack-size=${kib}`, fileURLToPath(import.meta.url),
+  const plays = (/** @type {number} */ kib) => spawnSync(process.execPath, [`--stack-size=${kib}`, fileURLToPath(import.meta.url),
     "--probe", which, wasm], { stdio: "ignore" }).status === 0;
   let [low, high] = [0, 984];  // does not play at low, plays at high
   if (!plays(high)) return Infinity;

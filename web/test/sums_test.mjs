@@ -8,9 +8,10 @@ import { test } from "node:test";
 import { sumInWords, sumsIn } from "../page/sums.mjs";
 import { WORDS } from "../page/words.mjs";
 
-const found = (text) => sumsIn(text).map(([start, end]) => text.slice(start, end));
+const found = (/** @type {string} */ text) => sumsIn(text).map(([start, end]) => text.slice(start, end));
 
 test("the sums of a text are its words of digits, unknowns and signs, without a phrase's end", () => {
+  /** @type {[string, string[]][]} */
   const cases = [
     ["nameri taina vrata ... sus zadacha 2-(-2)+2=", ["2-(-2)+2="]],
     ["slednata zadacha: (12*12)+(13*13)+(14*14)-(15*15)=", ["(12*12)+(13*13)+(14*14)-(15*15)="]],

@@ -43,11 +43,26 @@ const SPEAKING_LIMIT_MS = 30_000;
 /** The longest to wait for what a step is to say. */
 const AWAITED_MS = 10_000;
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const sleep = (/** @type {number} */ ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** An utterance, as the pretend voice logs it (voice.py): the time it
+    began, and when it ended or was cut off (`stopped`).
+    @typedef {{kind: string, text: string, begin: number, end?: number, stopped?: number}} Utterance */
+
+/**
+ * The programs of a desktop being started.
+ * @typedef {object} Programs
+ * @property {string} folder  its folder: each program's log, the voice's log
+ * @property {Record<string, string | undefined>} env  the environment of its
+ *   programs: the display, the buses and the speech socket among it
+ * @property {{name: string, child: import("node:child_process").ChildProcess,
+ *   exited: Promise<void>}[]} processes
+ */
 
 /** speech-dispatcher's configuration: the system's own (what it does with
     symbols and punctuation, in every language), with the pretend voice as
-    its only output module. */
+    its only output module.
+    @param {string} folder */
 function speechConfiguration(folder) {
   const system = fs.readFileSync("/etc/speech-dispatcher/speechd.conf", "utf8")
     .split("\n").filter((line) => !/^\s*(AddModule|DefaultModule|Include)\b/.test(line));
@@ -59,11 +74,14 @@ function speechConfiguration(folder) {
 
 /** The utterances of the pretend voice, as it logs them. */
 class SpeechLog {
+  /** The log in `file`.
+      @param {string} file */
   constructor(file) {
     this.file = file;
   }
 
-  /** Every utterance so far: {kind, text, begin, end} or {..., stopped}. */
+  /** Every utterance so far.
+      @returns {Utterance[]} */
   all() {
     if (!fs.existsSync(this.file)) return [];
     return fs.readFileSync(this.file, "utf8").split("\n").filter(Boolean).map((line) => JSON.parse(line));
@@ -77,7 +95,8 @@ class SpeechLog {
   /** Gives the utterances after `mark` once the voice has been quiet for
       a while (nothing being said, nothing begun) and, when `until` is
       given, has said what `until` (a test of the texts said) waits for;
-      or, when that does not come within AWAITED_MS, what was said. */
+      or, when that does not come within AWAITED_MS, what was said.
+      @param {number} mark  @param {(texts: string[]) => boolean} [until] */
   async after(mark, until = () => true) {
     const start = Date.now();
     let count = -1;
@@ -100,13 +119,17 @@ class SpeechLog {
 }
 
 /** Starts a program of the desktop; it is ended by its own id at stop, or
-    when the test's process exits before that. */
+    when the test's process exits before that.  Its standard output is the
+    desktop's to read when `stdout` is "pipe".
+    @param {Programs} desktop  @param {string} name  @param {string} command  @param {string[]} args
+    @param {{env?: Record<string, string | undefined>, stdout?: "ignore" | "pipe"}} [options] */
 function start(desktop, name, command, args, { env = desktop.env, stdout = "ignore" } = {}) {
   const log = fs.openSync(path.join(desktop.folder, `${name}.log`), "a");
   const child = spawn(command, args, { env, stdio: ["ignore", stdout, log] });
   fs.closeSync(log);
   const end = () => child.kill("SIGKILL");
   process.once("exit", end);
+  /** @type {Promise<void>} */
   const exited = new Promise((resolve) => child.once("exit", () => {
     process.off("exit", end);
     resolve();
@@ -115,7 +138,16 @@ function start(desktop, name, command, args, { env = desktop.env, stdout = "igno
   return child;
 }
 
-/** Waits until `test` holds, for at most `ms`. */
+/** The first line a program writes on its standard output.
+    @param {import("node:child_process").ChildProcess} child */
+async function firstLine(child) {
+  if (!child.stdout) throw new Error("a program's output was not kept to read");
+  const [line] = await once(readline.createInterface({ input: child.stdout }), "line");
+  return String(line).trim();
+}
+
+/** Waits until `test` holds, for at most `ms`.
+    @param {() => boolean | Promise<boolean>} test  @param {number} ms  @param {string} what */
 async function until(test, ms, what) {
   const deadline = Date.now() + ms;
   while (!(await test())) {
@@ -124,13 +156,16 @@ async function until(test, ms, what) {
   }
 }
 
-/** Starts the desktop and its screen reader; resolves when Orca speaks. */
+/** Starts the desktop and its screen reader; resolves when Orca speaks,
+    to the desktop: its `folder` and programs' `env` (Programs), its
+    `speech`, its `keys`, and `stop()`. */
 export async function startDesktop() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), "igra-desktop-"));
   const home = path.join(folder, "home");
   const runtime = path.join(folder, "run");
   fs.mkdirSync(home);
   fs.mkdirSync(runtime, { mode: 0o700 });
+  /** @type {Programs} */
   const desktop = {
     folder,
     processes: [],
@@ -148,14 +183,12 @@ export async function startDesktop() {
     // The display: Xvfb writes the number it chose.
     const xvfb = start(desktop, "xvfb", "Xvfb", ["-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
       { stdout: "pipe" });
-    const [display] = await once(readline.createInterface({ input: xvfb.stdout }), "line");
-    desktop.env.DISPLAY = `:${display.trim()}`;
+    desktop.env.DISPLAY = `:${await firstLine(xvfb)}`;
 
     // The session bus, and the accessibility bus it finds through it.
     const bus = start(desktop, "dbus", "dbus-daemon", ["--session", "--nofork", "--nopidfile", "--print-address=1"],
       { stdout: "pipe" });
-    const [address] = await once(readline.createInterface({ input: bus.stdout }), "line");
-    desktop.env.DBUS_SESSION_BUS_ADDRESS = address.trim();
+    desktop.env.DBUS_SESSION_BUS_ADDRESS = await firstLine(bus);
     start(desktop, "at-spi", "/usr/libexec/at-spi-bus-launcher", ["--launch-immediately"]);
 
     // The private speech-dispatcher and its pretend voice.
@@ -172,20 +205,19 @@ export async function startDesktop() {
 
     // Orca, as new: its settings in a folder of its own, which it fills.
     start(desktop, "orca", "orca", ["--user-prefs", path.join(folder, "orca"), "--debug-file", path.join(folder, "orca-debug.out")]);
-    desktop.speech = new SpeechLog(voiceLog);
-    await until(() => desktop.speech.all().length > 0, 30_000, "Orca said nothing");
-    await desktop.speech.after(0);
+    const speech = new SpeechLog(voiceLog);
+    await until(() => speech.all().length > 0, 30_000, "Orca said nothing");
+    await speech.after(0);
+    return { ...desktop, speech, keys: keys(desktop.env), stop: () => stop(desktop) };
   } catch (error) {
     await stop(desktop);
     throw error;
   }
-  desktop.keys = keys(desktop.env);
-  desktop.stop = () => stop(desktop);
-  return desktop;
 }
 
 /** Ends every program of the desktop, the last started first, by its id,
-    and removes its folder (unless IGRA_KEEP_DESKTOP is set). */
+    and removes its folder (unless IGRA_KEEP_DESKTOP is set).
+    @param {Programs} desktop */
 async function stop(desktop) {
   for (const { child, exited } of desktop.processes.reverse()) {
     if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
@@ -197,18 +229,20 @@ async function stop(desktop) {
 }
 
 /** Keys pressed on the desktop's keyboard, as X events, into the window
-    that has the focus (the window is `focus`ed first, by its title). */
+    that has the focus (the window is `focus`ed first, by its title).
+    @param {Record<string, string | undefined>} env */
 function keys(env) {
-  const xdotool = (...args) => run("xdotool", args, { env });
+  const xdotool = (/** @type {string[]} */ ...args) => run("xdotool", args, { env });
   return {
-    /** Gives the keyboard focus to the window whose title matches. */
+    /** Gives the keyboard focus to the window whose title matches.
+        @param {string} title */
     async focus(title) {
       const { stdout } = await xdotool("search", "--sync", "--onlyvisible", "--name", title);
       await xdotool("windowfocus", "--sync", stdout.trim().split("\n")[0]);
     },
     /** Types a text, a key press for each character, a person's pace apart. */
-    type: (text) => xdotool("type", "--delay", "60", "--", text),
+    type: (/** @type {string} */ text) => xdotool("type", "--delay", "60", "--", text),
     /** Presses keys by their X names ("Return", "space", "ctrl+r"). */
-    press: (...names) => xdotool("key", "--delay", "60", ...names),
+    press: (/** @type {string[]} */ ...names) => xdotool("key", "--delay", "60", ...names),
   };
 }

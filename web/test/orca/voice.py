@@ -32,19 +32,22 @@ BUSY = LOG + ".busy"
 out_lock = threading.Lock()
 log_lock = threading.Lock()
 
+# An utterance as the log holds it.
+Entry = dict[str, str | float]
 
-def reply(*lines):
+
+def reply(*lines: str) -> None:
     with out_lock:
         sys.stdout.write("".join(line + "\n" for line in lines))
         sys.stdout.flush()
 
 
-def log(entry):
+def log(entry: Entry) -> None:
     with log_lock, open(LOG, "a", encoding="utf-8") as log_file:
         log_file.write(json.dumps(entry, ensure_ascii=False) + "\n")
 
 
-def plain(ssml):
+def plain(ssml: str) -> str:
     """The words of an SSML message, as a voice would say them."""
     text = re.sub(r"<[^>]*>", "", ssml)
     return html.unescape(text)
@@ -53,18 +56,18 @@ def plain(ssml):
 class Voice:
     """Speaks one utterance at a time on a thread of its own."""
 
-    def __init__(self):
+    def __init__(self) -> None:
         self.cut = threading.Event()
-        self.thread = None
+        self.thread: threading.Thread | None = None
 
-    def speak(self, kind, text):
+    def speak(self, kind: str, text: str) -> None:
         self.stop()
         self.cut = threading.Event()
         self.thread = threading.Thread(target=self.say, args=(kind, text, self.cut))
         self.thread.start()
 
-    def say(self, kind, text, cut):
-        entry = {"kind": kind, "text": text, "begin": time.monotonic()}
+    def say(self, kind: str, text: str, cut: threading.Event) -> None:
+        entry: Entry = {"kind": kind, "text": text, "begin": time.monotonic()}
         with open(BUSY, "w", encoding="utf-8"):
             pass
         reply("701 BEGIN")
@@ -78,16 +81,16 @@ class Voice:
             reply("702 END")
         os.remove(BUSY)
 
-    def stop(self):
+    def stop(self) -> None:
         if self.thread:
             self.cut.set()
             self.thread.join()
             self.thread = None
 
 
-def read_block():
+def read_block() -> list[str]:
     """The lines up to a line holding one dot, undoing the dot stuffing."""
-    lines = []
+    lines: list[str] = []
     for line in sys.stdin:
         if line == ".\n":
             return lines
@@ -95,12 +98,12 @@ def read_block():
     raise EOFError
 
 
-def settings(ack, label):
+def settings(ack: int, label: str) -> None:
     reply(f"{ack} OK RECEIVING {label}SETTINGS")
     read_block()
 
 
-def main():
+def main() -> int:
     voice = Voice()
     if sys.stdin.readline() != "INIT\n":
         return 1
