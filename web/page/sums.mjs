@@ -14,10 +14,13 @@
 // ends a phrase) made only of digits, the unknowns x and y, points, brackets
 // and the signs + - * =, holding a sign and a digit or an unknown, or a lone
 // "=".  A hyphen inside a word ("1-da", "po-silno") or a dash between
-// words is no sign.
+// words is no sign.  A sum that the game's next text runs on into (as it
+// does when a file gives the answer, which then is not shown) ends where
+// that text begins, and holds an equals sign: "2-(-2)+2=Ivan otvori ...".
 
 const SIGNS = "+-*=()";
 const SUM = /^[0-9xy.()+\-*=]*$/;
+const RUN_ON_SUM = /^[0-9xy.()+\-*]*=[0-9xy.()+\-*=]*/;
 const WORD = /[^\s]+/g;
 // What may end a phrase right after a sum ("2x+2x=y, ako ...").
 const PHRASE_END = /[,;:!?]+$/;
@@ -29,8 +32,8 @@ export function sumsIn(text) {
   const found = [];
   for (const match of text.matchAll(WORD)) {
     const word = match[0].replace(PHRASE_END, "");
-    const isSum = SUM.test(word) && /[+\-*=]/.test(word) && (/[0-9xy]/.test(word) || word === "=");
-    if (isSum) found.push([match.index, match.index + word.length]);
+    const sum = SUM.test(word) ? word : word.match(RUN_ON_SUM)?.[0] ?? "";
+    if (/[+\-*=]/.test(sum) && (/[0-9xy]/.test(sum) || sum === "=")) found.push([match.index, match.index + sum.length]);
   }
   return found;
 }

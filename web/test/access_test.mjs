@@ -364,6 +364,34 @@ const cases = {
     }
   },
 
+  async "every sum whole on one line on a phone, in Bulgarian, its words the page's; nothing sideways at 320 px"() {
+    const game = typedGame("win");
+    const sums = game.chunks.flatMap((chunk) => sumsIn(chunk).map(([start, end]) => chunk.slice(start, end)));
+    for (const width of [390, 320]) {
+      const { page, context } = await openPage(browser,
+        { options: { viewport: { width, height: 800 }, language: "bg-BG" } });
+      await page.openFile("#open-file", "win.txt", Buffer.from(answersOf(game.lines)));
+      await page.waitFor(() => document.body.dataset.state === "ended");
+      /** @type {{text: string, lines: number, said: string, lang: string}[]} */
+      const shown = await page.evaluate(() => [...document.querySelectorAll("#output .sum")].map((node) => {
+        const said = /** @type {HTMLElement} */ (node.previousElementSibling);
+        const lineHeight = parseFloat(getComputedStyle(node).lineHeight);
+        return { text: node.textContent ?? "", lines: Math.round(node.getBoundingClientRect().height / lineHeight),
+          said: said.dataset.said ?? "", lang: said.lang };
+      }));
+      equal(shown.map(({ text }) => text).join(" "), sums.join(" "), `${width} px: the sums shown`);
+      for (const { text, lines, said, lang } of shown) {
+        // The longest sum is wider than a line at 320 px: it may break there, and only there.
+        if (width === 390 || text.length < 30) check(lines === 1, `${width} px: "${text}" takes ${lines} lines`);
+        const signs = Object.entries(WORDS.bg.signs).sort(([, a], [, b]) => b.length - a.length);
+        const back = signs.reduce((words, [sign, name]) => words.replaceAll(name, sign), said).replaceAll(" ", "");
+        equal(`${lang} ${back}`, `bg ${text}`, `${width} px: the words of "${text}"`);
+      }
+      await noSidewaysScroll(page, `${width} px: a won game`);
+      await context.close();
+    }
+  },
+
   async "axe-core finds nothing against WCAG 2.2 AA at any point of a game"() {
     await accessibleThroughGame({});
   },

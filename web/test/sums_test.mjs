@@ -20,6 +20,10 @@ test("the sums of a text are its words of digits, unknowns and signs, without a 
     [" to x=", ["x="]],
     ["bonus sila: sila +20 .", ["+20"]],
     ["za 9 min = ", ["="]],
+    // The next text run on into the sum, the answer not shown between them.
+    ["sus zadacha 2-(-2)+2=Ivan otvori vratata", ["2-(-2)+2="]],
+    ["silata na Ivan to x=Ivan izchisli", ["x="]],
+    ["edna zadacha: 60x-(3x*10)=1034-734Ti se opitvash", ["60x-(3x*10)=1034-734"]],
     // A hyphen in a word, a dash between words, a number alone: no sums.
     ["1-da otvorite sanduka", []],
     ["sveti po-silno ot drugite", []],
