@@ -5,8 +5,10 @@
 //
 // The game says what each wait is for: the name, a number, or Enter at a
 // pause.  At a pause the Continue button has the focus (a phone's keyboard
-// goes down), and Enter, Space or a tap sends an empty line; at the name or
-// a number the line field has it, with a keypad of digits for a number.
+// goes down), and Enter, Space or a tap sends an empty line (but through
+// the pause right after a line typed into the field, the field keeps it);
+// at the name or a number the line field has it, with a keypad of digits
+// for a number.
 // The focus moves only when what the game waits for changes, so that a
 // screen reader names the control once.  Any line may still be typed at
 // any time, as on a console: the game judges it.

@@ -220,9 +220,11 @@ export async function startDesktop() {
     @param {Programs} desktop */
 async function stop(desktop) {
   for (const { child, exited } of desktop.processes.reverse()) {
-    if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
-    const timeout = sleep(5000).then(() => child.kill("SIGKILL"));
-    await Promise.race([exited, timeout]);
+    if (child.exitCode !== null || child.signalCode !== null) continue;
+    child.kill("SIGTERM");
+    const killing = setTimeout(() => child.kill("SIGKILL"), 5000);
+    await exited;
+    clearTimeout(killing);
   }
   if (process.env.IGRA_KEEP_DESKTOP) console.log(`      the desktop's logs: ${desktop.folder}`);
   else fs.rmSync(desktop.folder, { recursive: true, force: true });
