@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: BSD-2-Clause
 // The kept game's record under Node (no browser): what is kept comes back
 // byte for byte, and a record that is not a kept game is refused and
-// removed.  The storage is a Map behind localStorage's three calls.
+// removed.  The storage is a Map behind localStorage's three calls; the
+// random ids come from Node's Web Crypto, which Node 18 (Debian 12's) does
+// not make a global as a browser does.
 //
 //   node --test web/test/kept_game_test.mjs
 import assert from "node:assert/strict";
+import { webcrypto } from "node:crypto";
 import test from "node:test";
+
+if (!globalThis.crypto) globalThis.crypto = /** @type {Crypto} */ (/** @type {unknown} */ (webcrypto));
 
 const stored = new Map();
 globalThis.localStorage = /** @type {Storage} */ (/** @type {unknown} */ ({
