@@ -91,7 +91,8 @@ function driverContext(context, folders, { viewport = { width: 1024, height: 768
   return {
     async newPage() {
       const page = await context.newPage();
-      await page.setViewport(viewport);
+      // No viewport: the window's own size, untouched.
+      if (viewport) await page.setViewport(viewport);
       for (const script of initScripts) {
         await page.evaluateOnNewDocument(typeof script === "string" ? script : `(${script})()`);
       }
