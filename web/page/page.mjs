@@ -205,6 +205,9 @@ class Page {
     this.controls.gameEnded();
     this.setState("ended");
     this.ending.textContent = message;
+    // The last lines and how the game went stay in sight (on a phone they
+    // fill the screen; New game, which has the focus, is at the top).
+    this.ending.scrollIntoView({ block: "nearest" });
   }
 
   /** The game `current` waits for a line, for `what`: the next piece of an

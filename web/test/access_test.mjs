@@ -294,6 +294,8 @@ const cases = {
     }
     await page.waitFor(() => document.body.dataset.state === "ended");
     equal(await shownText(page), shownBefore(game, game.lines.length), "phone: the whole game");
+    await nextFrames(page);
+    check(await inSight("#ending"), "phone: how the game ended in sight");
     const openings = await page.evaluate(() => /** @type {Counting} */ (globalThis).keyboardOpenings);
     console.log(`      a won game on a phone: ${taps} taps on Continue, ${typed} lines typed, ` +
       `the keyboard opened ${openings} times`);
